@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds bldcfg and starts it on its virtual driver.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$(nproc)"
+if [ ! -x build/src/ui/bldcfg ]; then
+  echo "The main window is not built yet: nothing to start."
+  exit 0
+fi
+exec build/src/ui/bldcfg --simulate "$@"

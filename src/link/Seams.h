@@ -1,0 +1,41 @@
+#pragma once
+// The three seams through which the protocol core and the operator logic reach the outside
+// world. The program implements them with Qt; the tests with fakes.
+
+#include <cstdint>
+#include <string>
+
+namespace bldcfg {
+
+// The serial line: hands one whole frame to the port.
+class SerialLine {
+public:
+    virtual ~SerialLine() = default;
+    // Copies the frame and queues it for sending; false, and nothing sent, when the port is closed.
+    virtual bool WriteCommData(const std::uint8_t* data, std::uint16_t length) = 0;
+};
+
+// The reply timer Timer1. Enabling an enabled timer, or setting the interval it already has,
+// does not restart the running period; switching it on from off, or changing the interval
+// while it runs, starts a new full period.
+class ReplyTimer {
+public:
+    virtual ~ReplyTimer() = default;
+    virtual void SetEnabled(bool enabled) = 0;
+    virtual bool Enabled() const = 0;
+    virtual void SetInterval(int milliseconds) = 0;
+    virtual int Interval() const = 0;
+};
+
+// What the operator sees. ShowMessage is modal: it may run a nested event loop, during which
+// received bytes and timer expiries are delivered to the core again.
+class OperatorView {
+public:
+    virtual ~OperatorView() = default;
+    virtual void ShowMessage(const std::string& text) = 0;  // UTF-8
+    virtual void SetGauge(int percent) = 0;                  // Gauge1, 0 to 100
+    virtual void ServoPrarDisplay() = 0;                     // show the whole image
+    virtual void AppendLog(const std::string& line) = 0;     // one line of the transmit log Memo1
+};
+
+}  // namespace bldcfg

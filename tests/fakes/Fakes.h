@@ -1,0 +1,73 @@
+#pragma once
+// Fakes for the three seams of the core: the serial line, the reply timer and the operator's view.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "link/Seams.h"
+
+namespace bldcfg::testing {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct FakeLine : SerialLine {
+    bool open = true;
+    std::vector<Bytes> sent;
+    bool WriteCommData(const std::uint8_t* data, std::uint16_t length) override {
+        if (!open) return false;
+        sent.emplace_back(data, data + length);
+        return true;
+    }
+};
+
+// Counts the periods it starts, with the rules of the real timer.
+struct FakeTimer : ReplyTimer {
+    bool enabled = false;
+    int interval = 150;
+    int periodsStarted = 0;
+    void SetEnabled(bool on) override {
+        if (on && !enabled) ++periodsStarted;
+        enabled = on;
+    }
+    bool Enabled() const override { return enabled; }
+    void SetInterval(int ms) override {
+        if (ms != interval && enabled) ++periodsStarted;
+        interval = ms;
+    }
+    int Interval() const override { return interval; }
+};
+
+struct FakeView : OperatorView {
+    std::vector<std::string> messages;
+    std::vector<int> gauge;  // every value set, in order
+    int displays = 0;
+    std::vector<std::string> log;
+    // Runs while a message is "open", as a nested event loop would.
+    std::function<void(const std::string&)> whileMessageOpen;
+
+    void ShowMessage(const std::string& text) override {
+        messages.push_back(text);
+        const auto nestedLoop = whileMessageOpen;  // it may replace itself
+        if (nestedLoop) nestedLoop(text);
+    }
+    void SetGauge(int percent) override { gauge.push_back(percent); }
+    void ServoPrarDisplay() override { ++displays; }
+    void AppendLog(const std::string& line) override { log.push_back(line); }
+    int Gauge() const { return gauge.empty() ? 0 : gauge.back(); }
+};
+
+// Parses "01 03 80 00" into bytes.
+inline Bytes Hex(const std::string& text) {
+    Bytes bytes;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == ' ') { ++i; continue; }
+        bytes.push_back(static_cast<std::uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
+        i += 2;
+    }
+    return bytes;
+}
+
+}  // namespace bldcfg::testing

@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fakes/Fakes.h"
+#include "link/ModbusMaster.h"
+
+namespace bldcfg {
+namespace {
+
+using testing::Bytes;
+using testing::Hex;
+
+Bytes WithCrc(Bytes frame) {
+    frame.resize(frame.size() + 2);
+    AppendCrc(frame.data(), static_cast<std::uint16_t>(frame.size() - 2));
+    return frame;
+}
+
+// A read reply of the whole block whose word i is first + i.
+Bytes ReadReply(std::uint8_t slave, std::uint16_t first, std::uint8_t byteCount = 64) {
+    Bytes frame = {slave, 0x03, byteCount};
+    for (std::uint16_t i = 0; i < byteCount / 2; ++i) {
+        const std::uint16_t word = static_cast<std::uint16_t>(first + i);
+        frame.push_back(static_cast<std::uint8_t>(word >> 8));
+        frame.push_back(static_cast<std::uint8_t>(word & 0xFF));
+    }
+    return WithCrc(frame);
+}
+
+ParameterImage ImageFrom(std::uint16_t first) {
+    ParameterImage image{};
+    for (std::size_t i = 0; i < BlockWords; ++i) image[i] = static_cast<std::uint16_t>(first + i);
+    return image;
+}
+
+struct Assembler : ::testing::Test {
+    ParameterImage image{};
+    testing::FakeLine line;
+    testing::FakeTimer timer;
+    testing::FakeView view;
+    ModbusMaster master{image, line, timer, view};
+    int replyActions = 0;
+
+    Assembler() { master.TerminalAddress = 1; }
+    void Feed(const Bytes& bytes) { master.Comm1ReceiveData(bytes.data(), static_cast<std::uint16_t>(bytes.size())); }
+    void FeedBytewise(const Bytes& bytes) {
+        for (std::uint8_t b : bytes) master.Comm1ReceiveData(&b, 1);
+    }
+    void ReadRequest() {
+        master.ModbusReadMulReg(0x8000, 32);
+        master.ReplyAction = [this] { ++replyActions; };
+    }
+    void WriteWithDeferredUpdate(std::size_t word, std::uint16_t value) {
+        master.ModbusSetSigReg(RegisterAddress(word), value);
+        master.DeferImageUpdate(image[word], value);
+    }
+};
+
+TEST_F(Assembler, ReadReplyGivesTheSameImageWhateverTheChunking) {
+    const Bytes reply = ReadReply(1, 0x1234);
+    ASSERT_EQ(reply.size(), 69u);
+    for (std::size_t split = 0; split <= reply.size(); ++split) {
+        image = {};
+        ReadRequest();
+        Feed(Bytes(reply.begin(), reply.begin() + static_cast<long>(split)));
+        Feed(Bytes(reply.begin() + static_cast<long>(split), reply.end()));
+        EXPECT_EQ(image, ImageFrom(0x1234)) << "split at " << split;
+    }
+    image = {};
+    FeedBytewise(reply);
+    EXPECT_EQ(image, ImageFrom(0x1234));
+    EXPECT_EQ(replyActions, 71);  // one for each of the 70 splits and the bytewise feed
+}
+
+TEST_F(Assembler, AllZeroReadReplyFillsShowsAndRunsTheReplyAction) {
+    image = ImageFrom(7);
+    ReadRequest();
+    std::string zeros;
+    for (int i = 0; i < 64; ++i) zeros += " 00";
+    Feed(Hex("01 03 40" + zeros + " C9 E8"));
+    EXPECT_EQ(image, ParameterImage{});
+    EXPECT_EQ(view.gauge, std::vector<int>{100});
+    EXPECT_EQ(view.displays, 1);
+    EXPECT_EQ(replyActions, 1);
+    EXPECT_FALSE(timer.enabled);
+    EXPECT_EQ(master.RxState, 0);
+}
+
+TEST_F(Assembler, NoiseBeforeAndTwoRepliesInOneChunkAreTakenInOrder) {
+    ReadRequest();
+    Bytes chunk = Hex("55 AA 00 FF");
+    const Bytes first = ReadReply(1, 0x0100);
+    const Bytes second = ReadReply(1, 0x0200);
+    chunk.insert(chunk.end(), first.begin(), first.end());
+    chunk.insert(chunk.end(), second.begin(), second.end());
+    std::vector<std::uint16_t> seen;
+    master.ReplyAction = [&] { seen.push_back(image[0]); };
+    Feed(chunk);
+    EXPECT_EQ(seen, (std::vector<std::uint16_t>{0x0100, 0x0200}));
+}
+
+TEST_F(Assembler, WriteMultipleEchoIsAccepted) {
+    const std::uint16_t values[] = {1, 2, 3, 4};
+    master.ModbusWrMulReg(0x8014, values, 4);
+    master.ReplyAction = [this] { ++replyActions; };
+    Feed(Hex("01 10 80 14 00 04 A8 0E"));
+    EXPECT_EQ(replyActions, 1);
+    EXPECT_EQ(view.gauge, std::vector<int>{100});
+    EXPECT_TRUE(view.messages.empty());
+}
+
+TEST_F(Assembler, ExceptionReplyIsIgnoredUntilTheTimerRunsTheTimeoutAction) {
+    WriteWithDeferredUpdate(SpeedKp, 100);
+    Feed(Hex("01 86 02 C3 A1"));
+    EXPECT_TRUE(view.messages.empty());
+    EXPECT_TRUE(timer.enabled);
+    master.Timer1Timer();
+    EXPECT_EQ(view.messages, std::vector<std::string>{"通信超时"});
+    EXPECT_EQ(view.Gauge(), 0);
+    EXPECT_FALSE(timer.enabled);
+    EXPECT_EQ(image[SpeedKp], 0);
+}
+
+TEST_F(Assembler, ReadReplyWithWrongByteCountOrCrcIsDroppedSilently) {
+    for (Bytes reply : {ReadReply(1, 5, 62), ReadReply(1, 5)}) {
+        if (reply.size() == 69) reply[20] ^= 0x01;  // damage the data of the full reply
+        image = ImageFrom(9);
+        ReadRequest();
+        timer.SetEnabled(true);
+        Feed(reply);
+        EXPECT_EQ(image, ImageFrom(9));
+        EXPECT_EQ(replyActions, 0);
+        EXPECT_TRUE(view.gauge.empty());
+        EXPECT_FALSE(timer.enabled);  // no retry and no time-out follow
+        EXPECT_TRUE(view.messages.empty());
+    }
+}
+
+TEST_F(Assembler, DamagedEchoesShowTheirMessageAndCommitNothing) {
+    WriteWithDeferredUpdate(SpeedKp, 100);
+    Bytes echo = Hex("01 06 80 06 00 64 41 E0");
+    echo[7] ^= 0xFF;
+    Feed(echo);
+    EXPECT_EQ(view.messages, std::vector<std::string>{"返回帧格式错误!"});
+    EXPECT_EQ(image[SpeedKp], 0);
+
+    const std::uint16_t values[] = {1, 2, 3, 4};
+    master.ModbusWrMulReg(0x8014, values, 4);
+    Feed(Hex("01 10 80 14 00 04 A8 0F"));
+    EXPECT_EQ(view.messages.back(), "接收校验错");
+    EXPECT_FALSE(timer.enabled);
+}
+
+TEST_F(Assembler, EchoOfAnotherRegisterStillCommitsThePendingValue) {
+    WriteWithDeferredUpdate(SpeedKp, 100);
+    Feed(WithCrc(Hex("01 06 80 07 12 34")));
+    EXPECT_EQ(image[SpeedKp], 100);
+    EXPECT_EQ(image[SpeedKi], 0);
+}
+
+TEST_F(Assembler, UnaskedByteStartsTheTimerAndTheLastTimeoutActionRuns) {
+    master.ModbusSetSigReg(0x8006, 1);
+    Feed(Hex("01"));
+    EXPECT_TRUE(timer.enabled);
+    master.Timer1Timer();
+    EXPECT_EQ(view.messages, std::vector<std::string>{"通信超时"});
+}
+
+TEST_F(Assembler, StalePartialFrameIsCompletedByTheNextReply) {
+    WriteWithDeferredUpdate(SpeedKp, 100);
+    const Bytes echo = Hex("01 06 80 06 00 64 41 E0");
+    Feed(Bytes(echo.begin(), echo.begin() + 3));  // the echo stops short
+    master.Timer1Timer();                          // time-out: the assembler is not reset
+    EXPECT_EQ(master.RxState, 3);
+    view.messages.clear();
+    // The next reply's first five bytes complete the stale frame (its CRC is then wrong); the
+    // rest is examined from state 0.
+    Bytes next = echo;
+    next.insert(next.end(), echo.begin(), echo.end());
+    Feed(next);
+    EXPECT_EQ(view.messages, std::vector<std::string>{"返回帧格式错误!"});
+    EXPECT_EQ(image[SpeedKp], 100);  // the second, whole echo was found after the stale one
+}
+
+TEST_F(Assembler, TricklingReplyDoesNotRestartThePeriod) {
+    ReadRequest();
+    FeedBytewise(ReadReply(1, 3));
+    EXPECT_EQ(timer.periodsStarted, 1);
+}
+
+TEST_F(Assembler, EmptySlotsBeforeAnyRequestDoNothing) {
+    Feed(ReadReply(1, 3));
+    EXPECT_EQ(image, ImageFrom(3));
+    master.Timer1Timer();
+    EXPECT_TRUE(view.messages.empty());
+}
+
+TEST_F(Assembler, OversizedByteCountsAreDroppedWithoutOverflow) {
+    ReadRequest();
+    for (int count : {97, 150, 254, 255}) {
+        Bytes frame = {1, 0x03, static_cast<std::uint8_t>(count)};
+        frame.resize(frame.size() + 300, 0x11);
+        Feed(frame);
+        EXPECT_EQ(master.RxLength, 0);
+    }
+    Feed(ReadReply(1, 0x40));
+    EXPECT_EQ(image, ImageFrom(0x40));
+}
+
+TEST_F(Assembler, LargestHoldableReadReplyIsAssembledAndDropped) {
+    ReadRequest();
+    Feed(ReadReply(1, 0x40, 96));  // 101 bytes: fits, but only 64 data bytes are accepted
+    EXPECT_EQ(replyActions, 0);
+    EXPECT_EQ(master.RxState, 0);
+    Feed(ReadReply(1, 0x40));
+    EXPECT_EQ(replyActions, 1);
+}
+
+TEST_F(Assembler, BytesArrivingWhileAMessageIsOpenNeitherOverflowNorDisturb) {
+    WriteWithDeferredUpdate(SpeedKp, 100);
+    const Bytes nested = ReadReply(1, 0x0500);
+    Bytes flood(500, 0x01);  // start bytes and read function codes without end
+    for (std::size_t i = 1; i < flood.size(); i += 3) flood[i] = 0x03;
+    view.whileMessageOpen = [&](const std::string&) {
+        view.whileMessageOpen = nullptr;
+        Feed(nested);
+        Feed(flood);
+    };
+    Bytes damaged = Hex("01 06 80 06 00 64 41 E1");
+    Feed(damaged);
+    EXPECT_EQ(view.messages.front(), "返回帧格式错误!");
+    EXPECT_EQ(image[0], 0x0500);  // the nested read reply was processed in full
+    EXPECT_LE(master.RxLength, static_cast<int>(MaxFrameBytes));
+}
+
+TEST_F(Assembler, AddressChangedDuringAssemblyDropsTheFrame) {
+    ReadRequest();
+    const Bytes reply = ReadReply(1, 3);
+    Feed(Bytes(reply.begin(), reply.begin() + 10));
+    master.TerminalAddress = 2;
+    Feed(Bytes(reply.begin() + 10, reply.end()));
+    EXPECT_EQ(replyActions, 0);
+    EXPECT_EQ(image, ParameterImage{});
+}
+
+}  // namespace
+}  // namespace bldcfg
