@@ -35,6 +35,7 @@ public:
     virtual void ShowMessage(const std::string& text) = 0;  // UTF-8
     virtual void SetGauge(int percent) = 0;                  // Gauge1, 0 to 100
     virtual void ServoPrarDisplay() = 0;                     // show the whole image
+    virtual void ServoReadWriteData_PrarDisplay() = 0;       // show the settings only
     virtual void AppendLog(const std::string& line) = 0;     // one line of the transmit log Memo1
 };
 

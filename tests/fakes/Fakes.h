@@ -43,6 +43,7 @@ struct FakeView : OperatorView {
     std::vector<std::string> messages;
     std::vector<int> gauge;  // every value set, in order
     int displays = 0;
+    int settingsDisplays = 0;
     std::vector<std::string> log;
     // Runs while a message is "open", as a nested event loop would.
     std::function<void(const std::string&)> whileMessageOpen;
@@ -54,6 +55,7 @@ struct FakeView : OperatorView {
     }
     void SetGauge(int percent) override { gauge.push_back(percent); }
     void ServoPrarDisplay() override { ++displays; }
+    void ServoReadWriteData_PrarDisplay() override { ++settingsDisplays; }
     void AppendLog(const std::string& line) override { log.push_back(line); }
     int Gauge() const { return gauge.empty() ? 0 : gauge.back(); }
 };
