@@ -1,0 +1,50 @@
+#pragma once
+// Reading the driver's register block and the commands on its command registers: software
+// disable and enable, clear alarms, save to EEPROM, and the test write of the input mode.
+// Each is one request of the master followed by the action it places in one of the slots.
+
+#include <string>
+
+#include "link/ModbusMaster.h"
+#include "link/Seams.h"
+#include "params/Registers.h"
+
+namespace bldcfg {
+
+// The caption of the port toggle while the port is closed.
+constexpr const char* ClosedPortCaption = "打开串口";
+
+class DriveCommands {
+public:
+    DriveCommands(ModbusMaster& master, ParameterImage& servoPra, ReplyTimer& timer, OperatorView& view);
+
+    // Read the whole block; repeated by RetryReadAll until a reply is complete. The port counts
+    // as closed when the port toggle shows ClosedPortCaption.
+    void Button12Click(const std::string& portToggleCaption);
+    void RetryReadAll();
+
+    void Button4Click();  // software disable
+    void Button5Click();  // software enable
+    void Button3Click();  // clear alarms
+    void RefreshParameters();
+
+    void Button17Click();  // save to EEPROM, only with the drive stopped
+    void SaveEepromIfStopped();
+
+    void Button1Click();  // test write of an input mode the lists do not offer
+
+    // Timer expiries handled by RetryReadAll since the last give-up; a read-all does not reset it.
+    int RetryCount = 0;
+
+private:
+    void ReadAll();
+    void ReadAllWithRetries();
+    void CommandStatusWord(std::uint16_t command);
+
+    ModbusMaster& Master;
+    ParameterImage& ServoPra;
+    ReplyTimer& Timer1;
+    OperatorView& View;
+};
+
+}  // namespace bldcfg

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fakes/Fakes.h"
+#include "link/ModbusMaster.h"
+#include "ops/DriveCommands.h"
+
+namespace bldcfg {
+namespace {
+
+using testing::Bytes;
+using testing::Hex;
+
+const Bytes ReadBlock = Hex("01 03 80 00 00 20 6D D2");
+const Bytes SoftwareDisable = Hex("01 06 80 0C 00 40 61 F9");
+const Bytes SoftwareEnable = Hex("01 06 80 0C 00 00 60 09");
+const Bytes SaveEeprom = Hex("01 06 80 00 00 01 61 CA");
+const Bytes TestWrite = Hex("01 06 80 10 00 82 21 AE");
+const std::string OpenCaption = "关闭串口";
+const std::string Timeout = "通信超时";
+
+// The driver's reply to the read of the block, holding `words`.
+Bytes ReadReply(const ParameterImage& words) {
+    Bytes frame = {0x01, 0x03, 0x40};
+    for (std::uint16_t word : words) {
+        frame.push_back(static_cast<std::uint8_t>(word >> 8));
+        frame.push_back(static_cast<std::uint8_t>(word & 0xFF));
+    }
+    frame.resize(frame.size() + 2);
+    AppendCrc(frame.data(), static_cast<std::uint16_t>(frame.size() - 2));
+    return frame;
+}
+
+ParameterImage DriverWords(std::uint16_t statusWord) {
+    ParameterImage words{};
+    for (std::size_t i = 0; i < BlockWords; ++i) words[i] = static_cast<std::uint16_t>(0x0300 + i);
+    words[StatusWord] = statusWord;
+    return words;
+}
+
+struct DriveCommandsTest : ::testing::Test {
+    ParameterImage image{};
+    testing::FakeLine line;
+    testing::FakeTimer timer;
+    testing::FakeView view;
+    ModbusMaster master{image, line, timer, view};
+    DriveCommands commands{master, image, timer, view};
+
+    DriveCommandsTest() { master.TerminalAddress = 1; }
+    void Feed(const Bytes& bytes) { master.Comm1ReceiveData(bytes.data(), static_cast<std::uint16_t>(bytes.size())); }
+    void EchoLastWrite() { Feed(line.sent.back()); }
+    // Expiries of the timer until "通信超时" shows; the number of the expiry that showed it.
+    int ExpiriesUntilTimeout(int most) {
+        for (int expiry = 1; expiry <= most; ++expiry) {
+            master.Timer1Timer();
+            if (!view.messages.empty()) return expiry;
+        }
+        return 0;
+    }
+};
+
+TEST_F(DriveCommandsTest, FramesOnTheWire) {
+    struct Case { const char* button; std::function<void()> click; const Bytes& frame; };
+    const Case cases[] = {
+        {"read-all", [&] { commands.Button12Click(OpenCaption); }, ReadBlock},
+        {"software disable", [&] { commands.Button4Click(); }, SoftwareDisable},
+        {"software enable", [&] { commands.Button5Click(); }, SoftwareEnable},
+        {"clear alarms", [&] { commands.Button3Click(); }, SoftwareEnable},
+        {"save read", [&] { commands.Button17Click(); }, ReadBlock},
+        {"test write", [&] { commands.Button1Click(); }, TestWrite},
+    };
+    for (const Case& c : cases) {
+        line.sent.clear();
+        c.click();
+        EXPECT_EQ(line.sent, std::vector<Bytes>{c.frame}) << c.button;
+    }
+    EXPECT_EQ(image, ParameterImage{});  // no command writes the image itself
+}
+
+TEST_F(DriveCommandsTest, ReadAllWithThePortClosedOnlyShowsTheMessage) {
+    commands.RetryCount = 7;
+    commands.Button12Click(ClosedPortCaption);
+    EXPECT_EQ(view.messages, std::vector<std::string>{"请连接伺服驱动器，并选择与之相连的串口打开!"});
+    EXPECT_TRUE(line.sent.empty());
+    EXPECT_FALSE(timer.enabled);
+    EXPECT_EQ(timer.interval, 150);
+    EXPECT_TRUE(view.gauge.empty());
+    EXPECT_FALSE(master.ReplyAction);
+    EXPECT_FALSE(master.TimeoutAction);
+    EXPECT_EQ(commands.RetryCount, 7);
+}
+
+TEST_F(DriveCommandsTest, SilentDriverGetsFiftyRepetitionsThenOneTimeout) {
+    commands.Button12Click(OpenCaption);
+    EXPECT_TRUE(timer.enabled);
+    EXPECT_EQ(timer.interval, 200);
+    EXPECT_EQ(view.gauge, std::vector<int>{50});
+
+    int retryCountWhileOpen = -1;
+    view.whileMessageOpen = [&](const std::string&) {
+        retryCountWhileOpen = commands.RetryCount;
+        EXPECT_NE(view.Gauge(), 0);  // the gauge drops only once the message is closed
+    };
+    EXPECT_EQ(ExpiriesUntilTimeout(60), 51);
+    EXPECT_EQ(line.sent, std::vector<Bytes>(51, ReadBlock));
+    EXPECT_EQ(view.messages, std::vector<std::string>{Timeout});
+    EXPECT_EQ(retryCountWhileOpen, 0);
+    EXPECT_EQ(view.Gauge(), 0);
+    EXPECT_FALSE(timer.enabled);
+    EXPECT_EQ(timer.periodsStarted, 51);  // each repetition starts a fresh period
+    EXPECT_EQ(commands.RetryCount, 0);
+
+    // The give-up leaves RetryReadAll in the slot, and the next read-all starts from 0 again.
+    line.sent.clear();
+    view.messages.clear();
+    commands.Button12Click(OpenCaption);
+    EXPECT_EQ(ExpiriesUntilTimeout(60), 51);
+    EXPECT_EQ(line.sent.size(), 51u);
+}
+
+TEST_F(DriveCommandsTest, RepetitionsOfEarlierReadAllsCountAgainstLaterOnes) {
+    commands.Button12Click(OpenCaption);
+    for (int i = 0; i < 3; ++i) master.Timer1Timer();
+    const ParameterImage words = DriverWords(0x0041);
+    Feed(ReadReply(words));
+    EXPECT_EQ(image, words);
+    EXPECT_EQ(view.Gauge(), 100);
+    EXPECT_EQ(view.displays, 1);
+    EXPECT_FALSE(timer.enabled);
+    EXPECT_EQ(commands.RetryCount, 3);
+    EXPECT_TRUE(view.messages.empty());
+
+    line.sent.clear();
+    commands.Button12Click(OpenCaption);
+    EXPECT_EQ(ExpiriesUntilTimeout(60), 48);
+    EXPECT_EQ(line.sent.size(), 1u + 47u);
+}
+
+TEST_F(DriveCommandsTest, ReadAllWhileThePeriodRunsKeepsThatPeriod) {
+    commands.Button12Click(OpenCaption);
+    commands.Button12Click(OpenCaption);
+    EXPECT_EQ(line.sent, std::vector<Bytes>(2, ReadBlock));
+    EXPECT_EQ(timer.periodsStarted, 1);
+}
+
+TEST_F(DriveCommandsTest, CommandEchoRefreshesTheWholeImage) {
+    struct Case { const char* button; std::function<void()> click; std::uint16_t statusAfter; };
+    const Case cases[] = {
+        {"software disable", [&] { commands.Button4Click(); }, 0x0040},
+        {"software enable", [&] { commands.Button5Click(); }, 0x0000},
+        {"clear alarms", [&] { commands.Button3Click(); }, 0x0000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        image = DriverWords(0x0008);
+        line.sent.clear();
+        view.gauge.clear();
+        view.displays = 0;
+        c.click();
+        EXPECT_FALSE(timer.enabled);  // only the echo's first bytes start the timer
+        EchoLastWrite();
+        ASSERT_EQ(line.sent.size(), 2u);
+        EXPECT_EQ(line.sent.back(), ReadBlock);
+        EXPECT_EQ(image[StatusWord], 0x0008);  // the command alone does not change the image
+
+        ParameterImage words = DriverWords(c.statusAfter);
+        words[SupplyVoltage] = 2405;
+        Feed(ReadReply(words));
+        EXPECT_EQ(image, words);
+        EXPECT_EQ(view.displays, 1);
+        EXPECT_EQ(view.gauge, (std::vector<int>{100, 100}));
+        EXPECT_EQ(line.sent.size(), 2u);  // the refresh's reply runs nothing further
+        EXPECT_TRUE(view.messages.empty());
+    }
+}
+
+TEST_F(DriveCommandsTest, SaveIsWrittenOnlyWithTheDriveStopped) {
+    for (std::uint16_t status : {0x0040, 0x0001, 0x8000}) {
+        SCOPED_TRACE(status);
+        line.sent.clear();
+        view.gauge.clear();
+        commands.Button17Click();
+        EXPECT_FALSE(timer.enabled);
+        EXPECT_TRUE(view.gauge.empty());
+        const ParameterImage words = DriverWords(status);
+        Feed(ReadReply(words));
+        EXPECT_EQ(line.sent, (std::vector<Bytes>{ReadBlock, SaveEeprom}));
+        EchoLastWrite();
+        EXPECT_EQ(line.sent.size(), 2u);
+        EXPECT_EQ(view.gauge, (std::vector<int>{100, 100}));
+        EXPECT_EQ(image, words);  // ModelCode keeps the value read
+    }
+    EXPECT_TRUE(view.messages.empty());
+
+    line.sent.clear();
+    commands.Button17Click();
+    Feed(ReadReply(DriverWords(0)));
+    EXPECT_EQ(line.sent, std::vector<Bytes>{ReadBlock});
+    EXPECT_EQ(view.messages, std::vector<std::string>{"请按\"软件禁能\"停机后再保存EEPROM"});
+}
+
+TEST_F(DriveCommandsTest, CommandSupersedesTheRepeatingReadAll) {
+    commands.Button12Click(OpenCaption);
+    master.Timer1Timer();
+    master.Timer1Timer();
+    commands.Button4Click();
+    EXPECT_TRUE(timer.enabled);  // the command inherits the running period
+    EXPECT_EQ(timer.periodsStarted, 3);
+
+    master.Timer1Timer();  // the echo did not come within that period
+    EXPECT_EQ(view.messages, std::vector<std::string>{Timeout});
+    EXPECT_EQ(view.Gauge(), 0);
+    EXPECT_FALSE(timer.enabled);
+    EXPECT_EQ(line.sent.size(), 4u);  // first read, two repetitions, the command
+    EXPECT_EQ(line.sent.back(), SoftwareDisable);
+    EXPECT_EQ(commands.RetryCount, 2);
+}
+
+}  // namespace
+}  // namespace bldcfg
