@@ -1,0 +1,96 @@
+#include "ops/ParameterFile.h"
+
+#include <array>
+#include <cerrno>
+#include <fstream>
+#include <system_error>
+
+namespace bldcfg {
+namespace fs = std::filesystem;
+namespace {
+
+using FileBytes = std::array<char, ParameterFileLength>;
+
+FileResult Failed(std::string reason) { return {false, std::move(reason)}; }
+
+// The system's description of errno; an I/O error where the library left none.
+FileResult FailedWithErrno(int error) {
+    return Failed(std::error_code(error != 0 ? error : EIO, std::generic_category()).message());
+}
+
+// A name in the target's folder that nothing uses yet, short whatever the target's name.
+fs::path UnusedTemporaryPath(const fs::path& target) {
+    const fs::path folder = target.parent_path();
+    std::error_code ec;
+    for (unsigned n = 0;; ++n) {
+        fs::path candidate = folder / (".esp-save-" + std::to_string(n) + ".tmp");
+        if (!fs::exists(candidate, ec)) return candidate;
+    }
+}
+
+FileResult WriteWhole(const fs::path& path, const FileBytes& bytes) {
+    errno = 0;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return FailedWithErrno(errno);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (out.fail()) return FailedWithErrno(errno);
+    return {};
+}
+
+}  // namespace
+
+FileResult SaveServoPraToFile(const fs::path& path, const ParameterImage& servoPra) {
+    FileBytes bytes{};
+    for (std::size_t i = 0; i < BlockWords; ++i) {
+        bytes[2 * i] = static_cast<char>(servoPra[i] & 0xFF);
+        bytes[2 * i + 1] = static_cast<char>(servoPra[i] >> 8);
+    }
+
+    std::error_code ec;
+    const fs::file_status existing = fs::status(path, ec);
+    if (fs::exists(existing)) {
+        // A file that may not be written (read-only, a folder) stays as it is, as it would
+        // had it been written in place.
+        errno = 0;
+        std::fstream probe(path, std::ios::in | std::ios::out | std::ios::binary);
+        if (!probe) return FailedWithErrno(errno);
+    }
+
+    const fs::path temporary = UnusedTemporaryPath(path);
+    FileResult written = WriteWhole(temporary, bytes);
+    if (written.ok) {
+        if (fs::exists(existing)) fs::permissions(temporary, existing.permissions(), ec);  // keep its access rights
+        fs::rename(temporary, path, ec);
+        if (!ec) return written;
+        written = Failed(ec.message());
+    }
+    fs::remove(temporary, ec);
+    return written;
+}
+
+FileResult LoadBinFileToServoPra(const fs::path& filename, ParameterImage& servoPra) {
+    static const char* const CannotOpen = "无法打开文件";
+
+    std::error_code ec;
+    const fs::file_status status = fs::status(filename, ec);
+    if (status.type() == fs::file_type::not_found || fs::is_directory(status)) return Failed("文件不存在");
+    // Only a regular file: opening a pipe or a device could block or never end.
+    if (ec || !fs::is_regular_file(status)) return Failed(CannotOpen);
+
+    std::ifstream in(filename, std::ios::binary);
+    if (!in) return Failed(CannotOpen);
+    in.seekg(0, std::ios::end);
+    if (in.tellg() != static_cast<std::streamoff>(ParameterFileLength)) return Failed("文件长度不是64字节");
+    in.seekg(0);
+    FileBytes bytes{};
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return Failed(CannotOpen);
+
+    for (std::size_t i = 0; i < BlockWords; ++i) {
+        servoPra[i] = static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
+                                                 static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8);
+    }
+    return {};
+}
+
+}  // namespace bldcfg

@@ -1,0 +1,69 @@
+#pragma once
+// A master on the fake line with slave address 1, the echo of its last write, and a scratch
+// folder for parameter files.
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "fakes/Fakes.h"
+#include "link/ModbusMaster.h"
+
+namespace bldcfg::testing {
+
+// The single-register write to slave 1, which is also the driver's echo of it.
+inline Bytes WriteFrame(std::uint16_t address, std::uint16_t value) {
+    Bytes frame = {0x01, 0x06, static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address),
+                   static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value), 0, 0};
+    AppendCrc(frame.data(), 6);
+    return frame;
+}
+
+struct LineRig {
+    ParameterImage image{};
+    FakeLine line;
+    FakeTimer timer;
+    FakeView view;
+    ModbusMaster master{image, line, timer, view};
+
+    LineRig() { master.TerminalAddress = 1; }
+    void Echo() {
+        ASSERT_FALSE(line.sent.empty());
+        const Bytes echo = line.sent.back();
+        master.Comm1ReceiveData(echo.data(), static_cast<std::uint16_t>(echo.size()));
+    }
+};
+
+struct ScratchFolder {
+    std::filesystem::path path;
+    ScratchFolder() {
+        path = std::filesystem::temp_directory_path() / ("bldcfg-ops-" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(path);
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    std::filesystem::path operator/(const std::string& name) const { return path / name; }
+    std::size_t EntryCount() const {
+        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(path),
+                                                      std::filesystem::directory_iterator()));
+    }
+};
+
+inline Bytes ReadBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteBytes(const std::filesystem::path& file, const Bytes& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace bldcfg::testing
