@@ -1,0 +1,51 @@
+#include "sim/FaultInjector.h"
+
+#include "link/RequestFrames.h"
+
+namespace bldcfg {
+
+void FaultInjector::Set(FaultMode mode, unsigned count) {
+    mode_ = mode;
+    remaining_ = count;
+}
+
+void FaultInjector::Consume() {
+    if (remaining_ == 0) return;
+    if (--remaining_ == 0) mode_ = FaultMode::None;
+}
+
+bool FaultInjector::FailsRequest() {
+    if (mode_ != FaultMode::Exception) return false;
+    Consume();
+    return true;
+}
+
+FrameBytes FaultInjector::Damage(FrameBytes reply) {
+    if (reply.size() < 5) return reply;  // nothing to answer
+    switch (mode_) {
+    case FaultMode::None:
+    case FaultMode::Exception:
+        return reply;
+    case FaultMode::Silent:
+        reply.clear();
+        break;
+    case FaultMode::BadCrc:
+        reply.back() ^= 0xFF;
+        break;
+    case FaultMode::ShortReply:
+        reply.resize(reply.size() / 2);
+        break;
+    case FaultMode::WrongByteCount: {
+        if (reply[1] != ReadHoldingRegisters) return reply;
+        const std::uint8_t count = static_cast<std::uint8_t>(reply[2] - 2);
+        reply.resize(3u + count);
+        reply[2] = count;
+        SealFrame(reply);
+        break;
+    }
+    }
+    Consume();
+    return reply;
+}
+
+}  // namespace bldcfg

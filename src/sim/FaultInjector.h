@@ -1,0 +1,36 @@
+#pragma once
+// Line and driver faults for testing a master: a reply that never comes, a damaged CRC, a reply
+// cut short, an exception instead of the answer, or a read reply with a wrong byte count.
+
+#include "sim/SlaveReplies.h"
+
+namespace bldcfg {
+
+enum class FaultMode {
+    None,
+    Silent,          // the request is carried out, the reply is lost
+    BadCrc,          // the last CRC byte is flipped
+    ShortReply,      // only the first half of the reply goes out
+    Exception,       // the driver fails the request: exception 04, nothing carried out
+    WrongByteCount,  // a read reply loses its last register and says so, with a correct CRC
+};
+
+class FaultInjector {
+public:
+    // count 0: every reply until the next Set; otherwise the next `count` replies it can affect.
+    void Set(FaultMode mode, unsigned count = 0);
+    FaultMode Mode() const { return mode_; }
+
+    // True when the request must fail on the driver's side; counts as one faulty reply.
+    bool FailsRequest();
+    // The reply as it reaches the line.
+    FrameBytes Damage(FrameBytes reply);
+
+private:
+    void Consume();
+
+    FaultMode mode_ = FaultMode::None;
+    unsigned remaining_ = 0;  // 0 with a mode set: no limit
+};
+
+}  // namespace bldcfg

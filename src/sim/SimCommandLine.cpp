@@ -1,0 +1,120 @@
+#include "sim/SimCommandLine.h"
+
+#include <cstdint>
+#include <utility>
+
+namespace bldcfg {
+namespace {
+
+const std::pair<const char*, FaultMode> FaultNames[] = {
+    {"none", FaultMode::None},           {"silent", FaultMode::Silent},
+    {"bad-crc", FaultMode::BadCrc},      {"short", FaultMode::ShortReply},
+    {"exception", FaultMode::Exception}, {"byte-count", FaultMode::WrongByteCount},
+};
+
+// A decimal number, or a hexadecimal one after "0x", from `low` to `high`.
+std::uint64_t Number(const std::string& option, const std::string& text, std::uint64_t low, std::uint64_t high) {
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const std::string digits = hex ? text.substr(2) : text;
+    const int base = hex ? 16 : 10;
+    std::uint64_t value = 0;
+    bool valid = !digits.empty() && digits.size() <= 10;
+    for (char c : digits) {
+        const int digit = (c >= '0' && c <= '9') ? c - '0'
+                          : (base == 16 && c >= 'a' && c <= 'f') ? c - 'a' + 10
+                          : (base == 16 && c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                                                 : -1;
+        if (digit < 0) valid = false;
+        else value = value * base + static_cast<std::uint64_t>(digit);
+    }
+    if (!valid || value < low || value > high)
+        throw UsageError(option + " takes a number from " + std::to_string(low) + " to " + std::to_string(high) +
+                         ", not '" + text + "'");
+    return value;
+}
+
+void ParseFault(const std::string& text, DriverOptions& driver) {
+    const std::size_t colon = text.find(':');
+    const std::string name = text.substr(0, colon);
+    bool known = false;
+    for (const auto& [faultName, mode] : FaultNames) {
+        if (name == faultName) {
+            driver.fault = mode;
+            known = true;
+        }
+    }
+    if (!known)
+        throw UsageError("--fault takes none, silent, bad-crc, short, exception or byte-count, not '" + name + "'");
+    driver.faultCount =
+        colon == std::string::npos ? 0 : static_cast<unsigned>(Number("--fault count", text.substr(colon + 1), 1, 1000000));
+}
+
+}  // namespace
+
+SimCommandLine ParseSimCommandLine(const std::vector<std::string>& args) {
+    SimCommandLine line;
+    DriverOptions& driver = line.options.driver;
+    PtyOptions& pty = line.options.line;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        std::string value;
+        bool hasValue = false;
+        const std::size_t equals = name.find('=');
+        if (name.rfind("--", 0) == 0 && equals != std::string::npos) {
+            value = name.substr(equals + 1);
+            name.resize(equals);
+            hasValue = true;
+        }
+        if (name == "--help" || name == "-h") {
+            line.help = true;
+            continue;
+        }
+        if (!hasValue) {
+            if (i + 1 >= args.size()) {
+                if (name.rfind("--", 0) != 0) throw UsageError("unexpected argument '" + name + "'");
+                throw UsageError(name + " needs a value");
+            }
+            value = args[++i];
+        }
+        if (name == "--address") {
+            driver.address = static_cast<std::uint8_t>(Number(name, value, 1, 247));
+        } else if (name == "--model") {
+            driver.modelCode = static_cast<std::uint16_t>(Number(name, value, 0, 0xFFFF));
+        } else if (name == "--baud") {
+            pty.baud = static_cast<unsigned>(Number(name, value, 50, 4000000));
+        } else if (name == "--turnaround-ms") {
+            pty.turnaround = std::chrono::milliseconds(Number(name, value, 0, 10000));
+        } else if (name == "--seed") {
+            driver.seed = static_cast<std::uint32_t>(Number(name, value, 0, 0xFFFFFFFF));
+        } else if (name == "--state" || name == "--link") {
+            if (value.empty()) throw UsageError(name + " needs a file name");
+            (name == "--state" ? driver.stateFile : pty.linkPath) = value;
+        } else if (name == "--fault") {
+            ParseFault(value, driver);
+        } else {
+            throw UsageError(name.rfind("--", 0) == 0 ? "unknown option " + name : "unexpected argument '" + name + "'");
+        }
+    }
+    return line;
+}
+
+std::string SimUsage() {
+    return "Usage: bldcfg-sim [options]\n"
+           "A virtual brushless DC motor driver: a Modbus RTU slave with the driver's 32 holding\n"
+           "registers 0x8000-0x801F, served on a pseudo-terminal. Prints the device path, then\n"
+           "answers requests until interrupted.\n"
+           "\n"
+           "  --address N         slave address, 1 to 247 (default 1)\n"
+           "  --model 0xNNNN      model code in register 0x8000 (default 0x0100)\n"
+           "  --baud N            take the line time of this baud rate for requests and replies\n"
+           "  --turnaround-ms N   pause before each reply (default 1 with --baud, else 0)\n"
+           "  --state FILE        the driver's EEPROM: settings are loaded from it at start and\n"
+           "                      written to it by the save command (0x0001 to 0x8000)\n"
+           "  --link PATH         keep a symbolic link PATH to the device\n"
+           "  --fault MODE[:N]    damage replies: none, silent, bad-crc, short, exception (04),\n"
+           "                      byte-count; with :N only the next N replies\n"
+           "  --seed N            seed of the supply voltage noise (default 1)\n"
+           "  --help              show this text\n";
+}
+
+}  // namespace bldcfg
