@@ -16,26 +16,26 @@ namespace bldcfg {
 enum class ConfirmWrite { SingleRegister, MultipleRegisters };
 
 // Edit k of a dialog drives image word firstWord + k.
-struct SpeedDialogSpec {
+struct SpeedDialogRegisters {
     std::size_t firstWord;
     std::size_t editCount;
     ConfirmWrite confirmWrite;
 };
 
 // The analog and the PWM input share the speed that full scale of the input stands for.
-constexpr SpeedDialogSpec AnalogInputSpeeds{AnalogPwmMaxSpeed, 1, ConfirmWrite::SingleRegister};
-constexpr SpeedDialogSpec PwmInputSpeeds{AnalogPwmMaxSpeed, 1, ConfirmWrite::SingleRegister};
-constexpr SpeedDialogSpec InternalSetpointSpeeds{InternalSpeed, 1, ConfirmWrite::SingleRegister};
+constexpr SpeedDialogRegisters AnalogInputSpeeds{AnalogPwmMaxSpeed, 1, ConfirmWrite::SingleRegister};
+constexpr SpeedDialogRegisters PwmInputSpeeds{AnalogPwmMaxSpeed, 1, ConfirmWrite::SingleRegister};
+constexpr SpeedDialogRegisters InternalSetpointSpeeds{InternalSpeed, 1, ConfirmWrite::SingleRegister};
 // Multi-speed mode 1: X1 X2 X3 decoded as a number select one of eight segments.
-constexpr SpeedDialogSpec DecodedSegmentSpeeds{SegmentSpeed, SegmentCount, ConfirmWrite::MultipleRegisters};
+constexpr SpeedDialogRegisters DecodedSegmentSpeeds{SegmentSpeed, SegmentCount, ConfirmWrite::MultipleRegisters};
 // Multi-speed mode 2: segments 0 to 2 and the default speed in segment 3.
-constexpr SpeedDialogSpec IndependentSegmentSpeeds{SegmentSpeed, 4, ConfirmWrite::MultipleRegisters};
+constexpr SpeedDialogRegisters IndependentSegmentSpeeds{SegmentSpeed, 4, ConfirmWrite::MultipleRegisters};
 
 class SpeedDialog {
 public:
-    SpeedDialog(const SpeedDialogSpec& spec, ModbusMaster& master, ParameterImage& servoPra, OperatorView& view);
+    SpeedDialog(const SpeedDialogRegisters& words, ModbusMaster& master, ParameterImage& servoPra, OperatorView& view);
 
-    std::size_t EditCount() const { return Spec.editCount; }
+    std::size_t EditCount() const { return Words.editCount; }
 
     // What the edits show when the dialog opens: the image's speeds in RPM.
     std::vector<std::string> OpeningTexts() const;
@@ -52,7 +52,7 @@ public:
     void Confirm(const std::vector<std::string>& texts);
 
 private:
-    const SpeedDialogSpec Spec;
+    const SpeedDialogRegisters Words;
     ModbusMaster& Master;
     ParameterImage& ServoPra;
     OperatorView& View;

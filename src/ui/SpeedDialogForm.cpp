@@ -16,10 +16,10 @@ constexpr int CaptionHeight = 19;
 
 }  // namespace
 
-SpeedDialogForm::SpeedDialogForm(const SpeedDialogSpec& spec, const QString& caption, QSize outerSize,
+SpeedDialogForm::SpeedDialogForm(const SpeedDialogRegisters& words, const QString& caption, QSize outerSize,
                                  ModbusMaster& master, ParameterImage& servoPra, OperatorView& view,
                                  QWidget* mainWindow)
-    : QDialog(mainWindow), Logic(spec, master, servoPra, view) {
+    : QDialog(mainWindow), Logic(words, master, servoPra, view) {
     setWindowTitle(caption);
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));  // the application substitutes a CJK font
     resize(outerSize.width() - 2 * FrameWidth, outerSize.height() - 2 * FrameWidth - CaptionHeight);

@@ -35,7 +35,7 @@ public:
 
 protected:
     // outerSize is the size of the window with its frame; mainWindow owns the dialog.
-    SpeedDialogForm(const SpeedDialogSpec& spec, const QString& caption, QSize outerSize, ModbusMaster& master,
+    SpeedDialogForm(const SpeedDialogRegisters& words, const QString& caption, QSize outerSize, ModbusMaster& master,
                     ParameterImage& servoPra, OperatorView& view, QWidget* mainWindow);
 
     enum class Sizing { Fixed, AutoSize };  // an auto-size label fits its text from its position

@@ -14,7 +14,7 @@ class SpeedDialogTest : public ::testing::Test {
 protected:
     SpeedDialogTest() { master.TerminalAddress = 1; }
 
-    SpeedDialog Dialog(const SpeedDialogSpec& spec) { return SpeedDialog(spec, master, image, view); }
+    SpeedDialog Dialog(const SpeedDialogRegisters& words) { return SpeedDialog(words, master, image, view); }
     void Receive(const Bytes& frame) { master.Comm1ReceiveData(frame.data(), static_cast<std::uint16_t>(frame.size())); }
 
     testing::FakeLine line;
@@ -28,11 +28,11 @@ const Bytes SingleWriteEcho = Hex("01 06 80 0D 06 83 73 C8");
 const Bytes MultipleWriteEcho = Hex("01 10 80 14 00 04 A8 0E");
 
 TEST_F(SpeedDialogTest, EveryDialogOpensWithZeroBeforeAnythingFilledTheImage) {
-    const std::pair<SpeedDialogSpec, std::size_t> dialogs[] = {
+    const std::pair<SpeedDialogRegisters, std::size_t> dialogs[] = {
         {AnalogInputSpeeds, 1}, {PwmInputSpeeds, 1}, {InternalSetpointSpeeds, 1},
         {DecodedSegmentSpeeds, 8}, {IndependentSegmentSpeeds, 4}};
-    for (const auto& [spec, edits] : dialogs)
-        EXPECT_EQ(Dialog(spec).OpeningTexts(), std::vector<std::string>(edits, "0"));
+    for (const auto& [words, edits] : dialogs)
+        EXPECT_EQ(Dialog(words).OpeningTexts(), std::vector<std::string>(edits, "0"));
 }
 
 TEST_F(SpeedDialogTest, OpeningShowsTheImageWordsInRpm) {
@@ -76,7 +76,7 @@ TEST_F(SpeedDialogTest, EnterAcceptsUpTo39321AndRefusesMore) {
 TEST_F(SpeedDialogTest, ConfirmStoresEveryValueThenSendsOneRequest) {
     struct Case {
         const char* dialog;
-        SpeedDialogSpec spec;
+        SpeedDialogRegisters words;
         std::vector<std::string> texts;
         Bytes frame;
     };
@@ -93,7 +93,7 @@ TEST_F(SpeedDialogTest, ConfirmStoresEveryValueThenSendsOneRequest) {
         SCOPED_TRACE(c.dialog);
         image = {};
         line.sent.clear();
-        SpeedDialog dialog = Dialog(c.spec);
+        SpeedDialog dialog = Dialog(c.words);
         dialog.Confirm(c.texts);
         EXPECT_EQ(line.sent, std::vector<Bytes>{c.frame});
         // Stored before any echo: reopening shows what was confirmed.
