@@ -1,0 +1,21 @@
+#pragma once
+// The connection settings that "isp.ini" remembers from one run to the next: list positions of
+// the port and the baud rate (-1 when nothing is selected) and the terminal number's text.
+
+#include <string>
+
+#include "link/IniFile.h"
+
+namespace bldcfg {
+
+struct ConnectionSettings {
+    int comnuber = 0;          // position in this run's port list
+    int bps = 3;               // position in the baud-rate list: "9600"
+    std::string rtuno = "1";   // text of the terminal-number field
+};
+
+// Missing keys and values that are no number give the defaults above.
+ConnectionSettings ReadConnectionSettings(const IniFile& ini);
+void WriteConnectionSettings(IniFile& ini, const ConnectionSettings& settings);
+
+}  // namespace bldcfg
