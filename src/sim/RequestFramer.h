@@ -1,7 +1,8 @@
 #pragma once
 // Cuts the byte stream of the line into request frames. The function code tells the length of
-// the common requests; a frame whose CRC does not check is slid over byte by byte until the
-// stream is in step again. Requests of unknown length end at a silence (Flush).
+// the common requests; a frame whose CRC does not check is slid over byte by byte, and noise in
+// front of a complete request is dropped, until the stream is in step again. Requests of unknown
+// length end at a silence (Flush).
 
 #include <cstddef>
 #include <cstdint>
