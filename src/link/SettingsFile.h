@@ -1,0 +1,20 @@
+#pragma once
+// The settings file "isp.ini": where it lives, and reading and writing the connection settings
+// in it as UTF-8 text.
+
+#include <QString>
+
+#include "link/ConnectionSettings.h"
+
+namespace bldcfg {
+
+// "isp.ini" beside the executable when that folder already holds one or may be written;
+// otherwise in the user's configuration folder for this program, which is created.
+QString SettingsFilePath();
+
+// A missing or unreadable file gives the defaults.
+ConnectionSettings LoadConnectionSettings(const QString& path);
+// Keeps the file's other lines. Returns an empty string on success, else what went wrong.
+QString SaveConnectionSettings(const QString& path, const ConnectionSettings& settings);
+
+}  // namespace bldcfg

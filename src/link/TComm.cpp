@@ -1,0 +1,90 @@
+#include "link/TComm.h"
+
+#include <QByteArray>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <limits>
+
+namespace bldcfg {
+namespace {
+
+// The device file behind a port name, as QSerialPort resolves it: a bare name lives in /dev.
+QString DeviceFile(const QString& portName) {
+#ifdef Q_OS_UNIX
+    if (!portName.startsWith(QLatin1Char('/')) && !portName.startsWith(QLatin1String("./")) &&
+        !portName.startsWith(QLatin1String("../")))
+        return QLatin1String("/dev/") + portName;
+#endif
+    return portName;
+}
+
+}  // namespace
+
+TComm::TComm() {
+    QObject::connect(&port_, &QSerialPort::readyRead, &port_, [this] { DeliverReceivedBytes(); });
+}
+
+void TComm::StartComm() {
+    StopComm();
+    if (CommName.trimmed().isEmpty())
+        throw ECommsError(ECommsError::Reason::NotFound, "Error opening serial port: no port selected");
+    if (BaudRate <= 0)
+        throw ECommsError(ECommsError::Reason::Other,
+                          "Error opening serial port " + CommName.toStdString() + ": invalid baud rate " + std::to_string(BaudRate));
+    port_.setPortName(CommName);
+    port_.setBaudRate(BaudRate);
+    port_.setDataBits(QSerialPort::Data8);
+    port_.setParity(QSerialPort::NoParity);
+    port_.setStopBits(QSerialPort::OneStop);
+    port_.setFlowControl(QSerialPort::NoFlowControl);
+    if (!port_.open(QIODevice::ReadWrite)) ThrowOpenError();
+    // A pseudo-terminal has no modem lines and refuses them with "Inappropriate ioctl for
+    // device"; the port works all the same.
+    port_.setDataTerminalReady(true);
+    port_.setRequestToSend(true);
+    port_.clearError();
+}
+
+void TComm::ThrowOpenError() {
+    const QSerialPort::SerialPortError error = port_.error();
+    const std::string prefix = "Error opening serial port " + CommName.toStdString() + ": ";
+    const std::string detail = port_.errorString().toStdString();
+    port_.clearError();
+    if (error == QSerialPort::DeviceNotFoundError)
+        throw ECommsError(ECommsError::Reason::NotFound, prefix + "the port does not exist");
+    if (error == QSerialPort::PermissionError) {
+        // Qt reports a port held by another program and a device we may not open alike; a
+        // device file that we may read and write must be held by someone else.
+        const QFileInfo device(DeviceFile(CommName));
+        if (device.exists() && !(device.isReadable() && device.isWritable()))
+            throw ECommsError(ECommsError::Reason::PermissionDenied,
+                              prefix + "permission denied (" + detail + ")");
+        throw ECommsError(ECommsError::Reason::Busy,
+                          prefix + "the port is busy, another program holds it (" + detail + ")");
+    }
+    throw ECommsError(ECommsError::Reason::Other, prefix + detail);
+}
+
+void TComm::StopComm() {
+    if (port_.isOpen()) port_.close();
+}
+
+bool TComm::IsOpen() const { return port_.isOpen(); }
+
+bool TComm::WriteCommData(const std::uint8_t* data, std::uint16_t length) {
+    if (!port_.isOpen()) return false;
+    // QSerialPort copies the bytes into its write buffer and sends them in order.
+    return port_.write(reinterpret_cast<const char*>(data), length) == length;
+}
+
+void TComm::DeliverReceivedBytes() {
+    const QByteArray bytes = port_.readAll();
+    constexpr qsizetype largestChunk = std::numeric_limits<std::uint16_t>::max();
+    for (qsizetype offset = 0; offset < bytes.size(); offset += largestChunk) {
+        const auto length = static_cast<std::uint16_t>(std::min(largestChunk, bytes.size() - offset));
+        if (OnReceiveData) OnReceiveData(reinterpret_cast<const std::uint8_t*>(bytes.constData()) + offset, length);
+    }
+}
+
+}  // namespace bldcfg
