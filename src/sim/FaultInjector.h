@@ -19,7 +19,6 @@ class FaultInjector {
 public:
     // count 0: every reply until the next Set; otherwise the next `count` replies it can affect.
     void Set(FaultMode mode, unsigned count = 0);
-    FaultMode Mode() const { return mode_; }
 
     // True when the request must fail on the driver's side; counts as one faulty reply.
     bool FailsRequest();

@@ -47,7 +47,6 @@ public:
     void RaiseAlarm(int bit);
     void SetFault(FaultMode mode, unsigned count = 0);
 
-    std::uint8_t Address() const { return options_.address; }
     ParameterImage Registers() const;
     std::uint16_t Register(std::size_t word) const;
 
