@@ -1,0 +1,154 @@
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+#include "UiTestSupport.h"
+#include "link/TComm.h"
+#include "ui/main.h"
+
+namespace bldcfg {
+
+// The serial component on a pseudo-terminal, and the open/close toggle of the main window.
+class ConnectionTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    std::unique_ptr<TForm1> MakeForm(const QString& port) const {
+        auto form = std::make_unique<TForm1>(dir.filePath("isp.ini"), [] { return QStringList(); });
+        form->ComSelBox->ShowUnselectedText(port);
+        return form;
+    }
+
+private slots:
+    void PortSendsAndReceivesWholeFrames() {
+        testing::PseudoTerminal pty;
+        QVERIFY(pty.IsValid());
+        TComm comm;
+        const std::uint8_t frame[] = {0x01, 0x06, 0x80, 0x02, 0x00, 0x00, 0x00, 0x0A};
+        QVERIFY(!comm.WriteCommData(frame, sizeof frame));  // closed: nothing sent
+        comm.StopComm();                                    // closed: quiet
+
+        QByteArray received;
+        comm.OnReceiveData = [&](const std::uint8_t* buffer, std::uint16_t length) {
+            received.append(reinterpret_cast<const char*>(buffer), length);
+        };
+        comm.CommName = pty.SlavePath();
+        comm.BaudRate = 19200;
+        comm.StartComm();  // DTR and RTS, which a pseudo-terminal refuses, do not fail the open
+        QVERIFY(comm.IsOpen());
+        QVERIFY(comm.WriteCommData(frame, sizeof frame));
+        QCOMPARE(pty.Read(sizeof frame), QByteArray(reinterpret_cast<const char*>(frame), sizeof frame));
+
+        const QByteArray reply("\x01\x00\x03\xFF", 4);  // a zero byte passes like any other
+        QVERIFY(pty.Write(reply));
+        QTRY_COMPARE(received, reply);
+        comm.StopComm();
+        QVERIFY(!comm.IsOpen());
+    }
+
+    void OpenErrorsTellMissingFromBusy() {
+        testing::PseudoTerminal pty;
+        QVERIFY(pty.IsValid());
+        TComm holder;
+        holder.CommName = pty.SlavePath();
+        holder.StartComm();
+
+        struct Case {
+            QString name;
+            ECommsError::Reason reason;
+            const char* words;
+        };
+        const std::vector<Case> cases = {
+            {"/dev/bldcfg-no-such-port", ECommsError::Reason::NotFound, "does not exist"},
+            {"bldcfg-no-such-port", ECommsError::Reason::NotFound, "does not exist"},  // a short name lives in /dev
+            {pty.SlavePath(), ECommsError::Reason::Busy, "busy"},
+            {"", ECommsError::Reason::NotFound, "no port selected"},
+        };
+        for (const Case& c : cases) {
+            TComm comm;
+            comm.CommName = c.name;
+            try {
+                comm.StartComm();
+                QFAIL(qPrintable("opened " + c.name));
+            } catch (const ECommsError& e) {
+                QCOMPARE(e.reason(), c.reason);
+                QVERIFY2(QString::fromUtf8(e.what()).contains(c.words), e.what());
+            }
+            QVERIFY(!comm.IsOpen());
+        }
+    }
+
+    void ToggleOpensClosesAndTakesTheTerminalNumber() {
+        testing::PseudoTerminal pty;
+        QVERIFY(pty.IsValid());
+        auto form = MakeForm(pty.SlavePath());
+        form->Edit1->setText("300");
+        QTest::mouseClick(form->Button13, Qt::LeftButton);
+        QVERIFY(form->Comm1.IsOpen());
+        QCOMPARE(form->Button13->text(), TForm1::PortOpenCaption);
+        QCOMPARE(form->Master.TerminalAddress, 44);
+
+        form->Edit1->setText("0");
+        QTest::mouseClick(form->Button13, Qt::LeftButton);
+        QVERIFY(!form->Comm1.IsOpen());
+        QCOMPARE(form->Button13->text(), TForm1::PortClosedCaption);
+        QCOMPARE(form->Master.TerminalAddress, 0);
+    }
+
+    void FailedOpenIsReportedAndTheCaptionStaysClosed() {
+        testing::PseudoTerminal pty;
+        QVERIFY(pty.IsValid());
+        TComm holder;
+        holder.CommName = pty.SlavePath();
+        holder.StartComm();
+
+        struct Case {
+            QString port;
+            QString baud;
+            const char* words;
+        };
+        const std::vector<Case> cases = {
+            {"/dev/bldcfg-no-such-port", "9600", "does not exist"},
+            {pty.SlavePath(), "9600", "busy"},
+            {pty.SlavePath(), "", "'' is not a valid integer value"},
+        };
+        for (const Case& c : cases) {
+            testing::MessageCapture messages;
+            auto form = MakeForm(c.port);
+            form->ComboBox2->ShowUnselectedText(c.baud);
+            form->Edit1->setText("7");
+            QTest::mouseClick(form->Button13, Qt::LeftButton);
+            QCOMPARE(messages.shown.size(), 1u);
+            QCOMPARE(messages.shown[0].icon, QMessageBox::Critical);
+            QVERIFY2(messages.shown[0].text.contains(c.words), qPrintable(messages.shown[0].text));
+            QVERIFY(!form->Comm1.IsOpen());
+            QCOMPARE(form->Button13->text(), TForm1::PortClosedCaption);
+            QCOMPARE(form->Master.TerminalAddress, 0);  // kept its value
+            QVERIFY(form->isEnabled());                  // and the window goes on
+        }
+    }
+
+    void BadTerminalNumberIsReportedAfterThePortOpened() {
+        testing::PseudoTerminal pty;
+        QVERIFY(pty.IsValid());
+        testing::MessageCapture messages;
+        auto form = MakeForm(pty.SlavePath());
+        form->Master.TerminalAddress = 9;
+        form->Edit1->setText("");
+        QTest::mouseClick(form->Button13, Qt::LeftButton);
+        QVERIFY(form->Comm1.IsOpen());
+        QCOMPARE(form->Button13->text(), TForm1::PortOpenCaption);
+        QCOMPARE(messages.shown.size(), 1u);
+        QCOMPARE(messages.shown[0].text, QStringLiteral("'' is not a valid integer value"));
+        QCOMPARE(form->Master.TerminalAddress, 9);
+    }
+};
+
+}  // namespace bldcfg
+
+BLDCFG_UI_TEST_MAIN(bldcfg::ConnectionTest)
+#include "ConnectionTest.moc"

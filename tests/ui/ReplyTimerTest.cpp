@@ -1,0 +1,62 @@
+#include <QTest>
+
+#include "UiTestSupport.h"
+#include "link/QtReplyTimer.h"
+
+namespace bldcfg {
+
+// Timer1 over a QTimer. A restart shows as a remaining time back at the full period; a long
+// period and a sleep well inside it keep the two cases far apart.
+class ReplyTimerTest : public QObject {
+    Q_OBJECT
+
+    static constexpr int Long = 100000;
+    static constexpr int Sleep = 300;
+    static constexpr int Restarted = Long - Sleep / 3;  // any later remaining time is a new period
+
+private slots:
+    void StartsOffAt150Milliseconds() {
+        QtReplyTimer timer;
+        QVERIFY(!timer.Enabled());
+        QCOMPARE(timer.Interval(), 150);
+    }
+
+    void OnlyRealChangesStartANewPeriod() {
+        QtReplyTimer timer;
+        timer.SetInterval(Long);
+        timer.SetEnabled(true);  // off to on: a new period
+        QVERIFY(timer.RemainingTime() > Restarted);
+
+        QTest::qSleep(Sleep);
+        timer.SetEnabled(true);
+        timer.SetInterval(Long);
+        QVERIFY(timer.RemainingTime() <= Long - Sleep);
+
+        timer.SetInterval(2 * Long);  // a new interval while running: a new period
+        QVERIFY(timer.RemainingTime() > 2 * Long - Sleep / 3);
+
+        timer.SetEnabled(false);
+        QVERIFY(!timer.Enabled());
+        timer.SetInterval(Long);  // while off: nothing runs
+        QVERIFY(!timer.Enabled());
+        timer.SetEnabled(true);
+        QVERIFY(timer.RemainingTime() > Restarted);
+    }
+
+    void ExpiriesRunTheHandlerWhileOn() {
+        QtReplyTimer timer;
+        int expiries = 0;
+        timer.OnTimer = [&] {
+            if (++expiries == 3) timer.SetEnabled(false);
+        };
+        timer.SetInterval(1);
+        timer.SetEnabled(true);
+        QTRY_VERIFY(!timer.Enabled());
+        QCOMPARE(expiries, 3);
+    }
+};
+
+}  // namespace bldcfg
+
+BLDCFG_UI_TEST_MAIN(bldcfg::ReplyTimerTest)
+#include "ReplyTimerTest.moc"
