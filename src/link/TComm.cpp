@@ -22,7 +22,13 @@ QString DeviceFile(const QString& portName) {
 }  // namespace
 
 TComm::TComm() {
-    QObject::connect(&port_, &QSerialPort::readyRead, &port_, [this] { DeliverReceivedBytes(); });
+    // Each chunk goes through the event queue instead of being handed over inside readyRead:
+    // QSerialPort does not emit readyRead again while a slot of it runs, so a modal box opened
+    // by the receiver would hold back every later byte until new ones came.
+    QObject::connect(&port_, &QSerialPort::readyRead, &port_, [this] {
+        QMetaObject::invokeMethod(
+            &port_, [this, bytes = port_.readAll()] { Deliver(bytes); }, Qt::QueuedConnection);
+    });
 }
 
 void TComm::StartComm() {
@@ -78,8 +84,7 @@ bool TComm::WriteCommData(const std::uint8_t* data, std::uint16_t length) {
     return port_.write(reinterpret_cast<const char*>(data), length) == length;
 }
 
-void TComm::DeliverReceivedBytes() {
-    const QByteArray bytes = port_.readAll();
+void TComm::Deliver(const QByteArray& bytes) {
     constexpr qsizetype largestChunk = std::numeric_limits<std::uint16_t>::max();
     for (qsizetype offset = 0; offset < bytes.size(); offset += largestChunk) {
         const auto length = static_cast<std::uint16_t>(std::min(largestChunk, bytes.size() - offset));

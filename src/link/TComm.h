@@ -1,8 +1,10 @@
 #pragma once
 // The serial component Comm1: one port over QSerialPort with the driver's fixed line settings
 // (8 data bits, no parity, 1 stop bit, no flow control, DTR and RTS on). Received bytes are
-// delivered on the thread that owns the component, one chunk per call of OnReceiveData.
+// delivered through the event queue of the thread that owns the component, one chunk per call
+// of OnReceiveData, so they also arrive inside nested event loops such as a modal box's.
 
+#include <QByteArray>
 #include <QSerialPort>
 #include <QString>
 
@@ -44,7 +46,7 @@ public:
     bool WriteCommData(const std::uint8_t* data, std::uint16_t length) override;
 
 private:
-    void DeliverReceivedBytes();
+    void Deliver(const QByteArray& bytes);
     [[noreturn]] void ThrowOpenError();
 
     QSerialPort port_;

@@ -50,6 +50,30 @@ private slots:
         QVERIFY(!comm.IsOpen());
     }
 
+    // A receiver that shows a modal box runs a nested event loop; bytes arriving meanwhile are
+    // delivered inside it, after the chunk being handled.
+    void BytesArriveInsideANestedEventLoop() {
+        testing::PseudoTerminal pty;
+        QVERIFY(pty.IsValid());
+        TComm comm;
+        QByteArrayList chunks;
+        int chunksSeenInsideFirst = 0;
+        comm.OnReceiveData = [&](const std::uint8_t* buffer, std::uint16_t length) {
+            chunks << QByteArray(reinterpret_cast<const char*>(buffer), length);
+            if (chunks.size() != 1) return;
+            pty.Write("B");
+            const QDeadlineTimer deadline(5000);
+            while (chunks.size() < 2 && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            chunksSeenInsideFirst = static_cast<int>(chunks.size());
+        };
+        comm.CommName = pty.SlavePath();
+        comm.StartComm();
+        QVERIFY(pty.Write("A"));
+        QTRY_COMPARE(chunksSeenInsideFirst, 2);
+        QCOMPARE(chunks, (QByteArrayList{"A", "B"}));
+    }
+
     void OpenErrorsTellMissingFromBusy() {
         testing::PseudoTerminal pty;
         QVERIFY(pty.IsValid());
