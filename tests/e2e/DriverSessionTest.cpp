@@ -1,0 +1,171 @@
+// The core over TComm and the Qt reply timer against the virtual driver on its pseudo-terminal:
+// every road of a transaction, from the operator's action to the driver's registers and back.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "E2eSupport.h"
+#include "ops/InputModeDialogs.h"
+#include "params/Conversions.h"
+#include "sim/DriverSettings.h"
+#include "sim/VirtualDriver.h"
+
+namespace bldcfg {
+namespace {
+
+using testing::WaitUntil;
+
+struct DriverSession : ::testing::Test {
+    QTemporaryDir folder;
+    std::unique_ptr<VirtualDriver> driver;
+    testing::CoreOnPort core;
+
+    void SetUp() override { Connect({}); }
+
+    void Connect(const VirtualDriverOptions& options) {
+        core.Comm1.StopComm();
+        driver.reset();
+        driver = std::make_unique<VirtualDriver>(options);
+        core.Open(driver->PortName());
+    }
+    RegisterModel& Model() { return driver->Model(); }
+    std::string StateFile() const { return folder.filePath("eeprom.txt").toStdString(); }
+};
+
+TEST_F(DriverSession, ReadAllFillsTheImageWithTheDriversBlock) {
+    core.ReadAll();
+    ASSERT_TRUE(WaitUntil([&] { return core.view.Gauge() == 100; }));
+    ASSERT_TRUE(core.Settle());
+
+    // The driver's live values move only when it handles a request, so its block is still the
+    // one it sent.
+    EXPECT_EQ(core.ServoPra, Model().Registers());
+    EXPECT_EQ(core.ServoPra[ModelCode], 0x0100);
+    EXPECT_EQ(core.view.gauge, (std::vector<int>{50, 100}));
+    EXPECT_EQ(core.view.displays, 1);
+    EXPECT_TRUE(core.view.messages.empty());
+    EXPECT_EQ(core.line.sent, std::vector<testing::Bytes>{testing::Hex("01 03 80 00 00 20 6D D2")});
+    EXPECT_EQ(core.commands.RetryCount, 0);
+}
+
+TEST_F(DriverSession, EnteredValueReachesTheImageWithTheDriversEcho) {
+    core.entry.EnterPressed(EntryField::Edit2, "321");
+    EXPECT_EQ(core.ServoPra[SpeedKp], 0) << "nothing is stored before the echo";
+    ASSERT_TRUE(WaitUntil([&] { return core.ServoPra[SpeedKp] == 321; }));
+    ASSERT_TRUE(core.Settle());
+
+    EXPECT_EQ(Model().Register(SpeedKp), 321);
+    EXPECT_EQ(core.view.gauge, std::vector<int>{100});
+    EXPECT_TRUE(core.view.messages.empty());
+
+    // A selection list takes the same road.
+    core.entry.ComboBox4Change(4);
+    ASSERT_TRUE(WaitUntil([&] { return core.ServoPra[InputMode] == 4; }));
+    EXPECT_EQ(Model().Register(InputMode), 4);
+}
+
+TEST_F(DriverSession, CommandsShowTheDriversNewStateThroughTheRefreshRead) {
+    core.commands.Button4Click();  // software disable
+    ASSERT_TRUE(WaitUntil([&] { return (core.ServoPra[StatusWord] & SoftwareDisableBit) != 0; }));
+    ASSERT_TRUE(core.Settle());
+    ASSERT_EQ(core.line.sent.size(), 2u);
+    EXPECT_EQ(core.line.sent[0], testing::Hex("01 06 80 0C 00 40 61 F9"));
+    EXPECT_EQ(core.line.sent[1], testing::Hex("01 03 80 00 00 20 6D D2"));
+    EXPECT_EQ(core.ServoPra, Model().Registers()) << "the refresh brings every value, not only the status";
+    EXPECT_EQ(core.view.displays, 1);
+
+    // An alarm raised meanwhile goes with the enable, and the refresh shows it gone.
+    Model().RaiseAlarm(2);
+    core.commands.Button5Click();  // software enable
+    ASSERT_TRUE(WaitUntil([&] { return core.view.displays == 2; }));
+    EXPECT_EQ(core.ServoPra[StatusWord], 0);
+    EXPECT_EQ(Model().Register(StatusWord), 0);
+    EXPECT_TRUE(core.view.messages.empty());
+    EXPECT_EQ(core.view.Gauge(), 100);
+}
+
+TEST_F(DriverSession, EepromSaveWaitsForTheDriveToStop) {
+    VirtualDriverOptions options;
+    options.driver.stateFile = StateFile();
+    Connect(options);
+
+    // Running: the save is refused after the read, and nothing is written.
+    core.commands.Button17Click();
+    ASSERT_TRUE(WaitUntil([&] { return !core.view.messages.empty(); }));
+    ASSERT_TRUE(core.Settle());
+    EXPECT_EQ(core.view.messages, std::vector<std::string>{"请按\"软件禁能\"停机后再保存EEPROM"});
+    EXPECT_EQ(core.line.sent.size(), 1u);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(StateFile())));
+
+    // Stopped by the software disable: the save command follows the read, and a restarted driver
+    // comes up with the setting entered before.
+    core.entry.EnterPressed(EntryField::Edit3, "77");
+    ASSERT_TRUE(WaitUntil([&] { return core.ServoPra[SpeedKi] == 77; }));
+    core.commands.Button4Click();
+    ASSERT_TRUE(WaitUntil([&] { return core.view.displays == 2; }));
+    core.commands.Button17Click();
+    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(QString::fromStdString(StateFile())); }));
+    ASSERT_TRUE(core.Settle());
+    EXPECT_EQ(core.line.sent.back(), testing::Hex("01 06 80 00 00 01 61 CA"));
+    EXPECT_EQ(core.view.messages.size(), 1u) << "no message confirms the save";
+    EXPECT_EQ(core.ServoPra[ModelCode], 0x0100) << "the command does not change the image";
+
+    Connect(options);
+    EXPECT_EQ(Model().Register(SpeedKi), 77);
+}
+
+TEST_F(DriverSession, UploadFromAParameterFileLeavesTheDriverWithItsSettings) {
+    const ParameterImage file = testing::UploadFileImage();
+    const std::filesystem::path path = folder.filePath("drive.esp").toStdString();
+    testing::WriteParameterFile(path, file);
+    const ParameterImage before = Model().Registers();
+
+    core.upload.LoadAndUpload(path);
+    ASSERT_TRUE(WaitUntil([&] { return core.line.sent.size() == UploadTable.size(); }));
+    ASSERT_TRUE(WaitUntil([&] { return Model().Register(ThresholdSpeed) == file[ThresholdSpeed]; }));
+    ASSERT_TRUE(core.Settle());
+
+    EXPECT_EQ(core.upload.UploadIndex, 24);
+    EXPECT_EQ(core.view.Gauge(), 100);
+    EXPECT_TRUE(core.view.messages.empty());
+    EXPECT_EQ(core.ServoPra, file) << "the echoes store nothing";
+    const ParameterImage after = Model().Registers();
+    for (std::size_t k = 0; k < UploadTable.size(); ++k) {
+        const UploadEntry& entry = UploadTable[k];
+        const testing::Bytes& request = core.line.sent[k];
+        EXPECT_EQ(request[1], 0x06);
+        EXPECT_EQ(request[2] << 8 | request[3], entry.address);
+        EXPECT_EQ(request[4] << 8 | request[5], file[entry.word]);
+        // The driver measures its live values itself and keeps them; it takes every setting.
+        if (IsSetting(entry.word)) {
+            EXPECT_EQ(after[entry.word], file[entry.word]) << "entry " << k;
+        }
+    }
+    EXPECT_EQ(after[ModelCode], before[ModelCode]);
+    EXPECT_EQ(after[StatusWord], before[StatusWord]) << "the upload sends no command";
+}
+
+TEST_F(DriverSession, MultiSpeedConfirmWritesTheEightSegmentsInOneRequest) {
+    SpeedDialog dialog(DecodedSegmentSpeeds, core.master, core.ServoPra, core.view);
+    const std::vector<std::string> rpm = {"120", "240", "360", "480", "600", "720", "840", "960"};
+    dialog.Confirm(rpm);
+    ASSERT_TRUE(WaitUntil([&] { return core.view.Gauge() == 100; }));
+    ASSERT_TRUE(core.Settle());
+
+    ASSERT_EQ(core.line.sent.size(), 1u);
+    const testing::Bytes& request = core.line.sent[0];
+    EXPECT_EQ(request[1], 0x10);
+    EXPECT_EQ(request[2] << 8 | request[3], 0x8014);
+    EXPECT_EQ(request[4] << 8 | request[5], 8);
+    for (std::size_t n = 0; n < SegmentCount; ++n)
+        EXPECT_EQ(Model().Register(SegmentSpeed + n), RpmToRaw(std::stoll(rpm[n]))) << "segment " << n;
+    EXPECT_TRUE(core.view.messages.empty());
+}
+
+}  // namespace
+}  // namespace bldcfg

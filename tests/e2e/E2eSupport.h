@@ -1,0 +1,153 @@
+#pragma once
+// What the end-to-end tests share: the program's core wired to TComm and the Qt reply timer as the
+// main window wires them, an operator view that records instead of showing, and waits on the Qt
+// event loop. Waits have generous deadlines and only guard against a hanging test; what a test
+// asserts is the outcome, never how long it took.
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QString>
+#include <QTest>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fakes/Fakes.h"
+#include "link/ModbusMaster.h"
+#include "link/QtReplyTimer.h"
+#include "link/TComm.h"
+#include "ops/DriveCommands.h"
+#include "ops/ParameterEntry.h"
+#include "ops/ParameterUpload.h"
+#include "params/Registers.h"
+
+namespace bldcfg::testing {
+
+using namespace std::chrono_literals;
+
+// The caption of the port toggle while the port is open.
+constexpr const char* OpenPortCaption = "关闭串口";
+
+// Runs the event loop until `done` holds; false when it did not within `deadline`.
+inline bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline = 5s) {
+    return QTest::qWaitFor(done, static_cast<int>(deadline.count()));
+}
+
+// TComm as the core sees it, with every frame the core hands over recorded, and a hook that runs
+// just before a frame leaves: a test can change the line or the driver at a chosen request.
+class TappedLine : public SerialLine {
+public:
+    explicit TappedLine(TComm& port) : port_(port) {}
+
+    std::vector<Bytes> sent;
+    std::function<void(std::size_t number, const Bytes& frame)> beforeSend;  // number counts from 1
+
+    bool WriteCommData(const std::uint8_t* data, std::uint16_t length) override {
+        sent.emplace_back(data, data + length);
+        if (beforeSend) beforeSend(sent.size(), sent.back());
+        return port_.WriteCommData(data, length);
+    }
+
+private:
+    TComm& port_;
+};
+
+// The core, its operations and the serial component, with slave address 1.
+struct CoreOnPort {
+    ParameterImage ServoPra{};
+    FakeView view;  // records messages without a nested loop: a shown message never blocks
+    TComm Comm1;
+    TappedLine line{Comm1};
+    QtReplyTimer Timer1;
+    ModbusMaster master{ServoPra, line, Timer1, view};
+    DriveCommands commands{master, ServoPra, Timer1, view};
+    ParameterEntry entry{master, ServoPra, view};
+    ParameterUpload upload{master, ServoPra, view};
+
+    CoreOnPort() {
+        master.TerminalAddress = 1;
+        Comm1.OnReceiveData = [this](const std::uint8_t* buffer, std::uint16_t length) {
+            master.Comm1ReceiveData(buffer, length);
+        };
+        Timer1.OnTimer = [this] { master.Timer1Timer(); };
+    }
+
+    void Open(const std::string& port) {
+        Comm1.CommName = QString::fromStdString(port);
+        Comm1.BaudRate = 115200;
+        Comm1.StartComm();
+    }
+
+    void ReadAll() { commands.Button12Click(OpenPortCaption); }
+
+    // Runs the event loop until the reply timer is off and nothing has been sent or shown for
+    // `quiet`: from then on nothing happens unless the other side speaks unasked. False when the
+    // core never came to rest within `deadline`.
+    bool Settle(std::chrono::milliseconds quiet = 400ms, std::chrono::milliseconds deadline = 20s) {
+        const auto activity = [this] {
+            return line.sent.size() + view.messages.size() + view.gauge.size() + static_cast<std::size_t>(view.displays);
+        };
+        const QDeadlineTimer giveUp(static_cast<qint64>(deadline.count()));
+        std::size_t seen = activity();
+        QElapsedTimer still;
+        still.start();
+        while (!giveUp.hasExpired()) {
+            QTest::qWait(20);
+            if (activity() != seen || Timer1.Enabled()) {
+                seen = activity();
+                still.restart();
+            } else if (still.elapsed() >= quiet.count()) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+// A parameter file as the program saves it: the 32 words, each least significant byte first.
+inline void WriteParameterFile(const std::filesystem::path& path, const ParameterImage& words) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    for (const std::uint16_t word : words) {
+        const char bytes[2] = {static_cast<char>(word & 0xFF), static_cast<char>(word >> 8)};
+        file.write(bytes, 2);
+    }
+}
+
+// A file whose every uploaded setting differs from the driver's factory block, and whose
+// skipped words (model code, status, live values) carry values the upload must not send.
+inline ParameterImage UploadFileImage() {
+    ParameterImage words{};
+    words[ModelCode] = 0x0200;
+    words[CurrentLimitGain] = 120;
+    words[CurrentLimit] = 850;       // 8.5 A
+    words[OverCurrentTime] = 75;
+    words[AdcOffset] = 30000;
+    words[SupplyVoltage] = 4800;
+    words[SpeedKp] = 140;
+    words[SpeedKi] = 35;
+    words[CommandSpeed] = 999;
+    words[FeedbackSpeed] = 998;
+    words[HallState] = 5;
+    words[InputState] = 0x3F;
+    words[StatusWord] = SoftwareDisableBit;
+    words[AnalogPwmMaxSpeed] = 4000;
+    words[InternalSpeed] = 2500;
+    words[MotorConfig] = 0x0208;
+    words[InputMode] = 3;
+    words[SpeedLimit] = 4500;
+    words[AccelTime] = 25;
+    words[DecelTime] = 15;
+    for (std::size_t n = 0; n < SegmentCount; ++n) words[SegmentSpeed + n] = static_cast<std::uint16_t>(300 * (n + 1) + 7);
+    words[AnalogInputVoltage] = 1234;
+    words[FeedbackCurrent] = 321;
+    words[SignalPolarity] = 0x0006;
+    words[ThresholdSpeed] = 250;
+    return words;
+}
+
+}  // namespace bldcfg::testing
