@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <string>
 
+#include "ops/EntryValues.h"
 #include "ui/Application.h"
+#include "ui/EntryKeys.h"
 
 namespace bldcfg {
 namespace {
@@ -101,13 +103,12 @@ bool SpeedDialogForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool SpeedDialogForm::EditKeyPress(std::size_t edit, const QKeyEvent& key) {
-    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
+    const char16_t character = KeyCharacter(key);
+    if (character == EnterKey) {
         Guarded([&] { Logic.EditEnter(edit, Edits[edit]->text().toStdString()); })();
         return true;
     }
-    if (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) return false;  // moves the focus on
-    const QString text = key.text();
-    return !text.isEmpty() && !SpeedDialog::AcceptsKey(text.at(0).unicode());
+    return character != 0 && !SpeedDialog::AcceptsKey(character);
 }
 
 }  // namespace bldcfg

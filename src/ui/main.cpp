@@ -1,6 +1,8 @@
 #include "ui/main.h"
 
 #include <QCloseEvent>
+#include <QFileDialog>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,10 +14,13 @@
 #include <QStringList>
 #include <QTabWidget>
 
+#include <filesystem>
 #include <utility>
 
+#include "ops/EntryValues.h"
 #include "params/Conversions.h"
 #include "ui/Application.h"
+#include "ui/EntryKeys.h"
 #include "ui/MessageBox.h"
 
 namespace bldcfg {
@@ -27,6 +32,9 @@ const QColor Cream(255, 251, 240);
 const QColor Navy(0, 0, 128);
 const QColor AlarmRed(255, 0, 0);
 const QColor AlarmGreen(0, 128, 0);
+
+// Parameter files: one filter whose description and pattern are both "*.esp".
+const QString ParameterFileFilter = QStringLiteral("*.esp (*.esp)");
 
 const char* const HelpLines[] = {
     "",
@@ -165,14 +173,59 @@ TForm1::TForm1(QString settingsPath, PortScan scanPorts, QWidget* parent)
     BuildParameterPage(std::move(scanPorts));
     BuildHelpPage();
 
+    ConnectHandlers();
+    FormCreate();
+    Dialogs = std::make_unique<InputModeDialogs>(Master, ServoPra, *this, this);
+}
+
+void TForm1::ConnectHandlers() {
     Comm1.OnReceiveData = Guarded([this](const std::uint8_t* buffer, std::uint16_t length) {
         Comm1ReceiveData(buffer, length);
     });
     Timer1.OnTimer = Guarded([this] { Timer1Timer(); });
-    connect(Button13, &QPushButton::clicked, this, Guarded([this] { Button13Click(); }));
-    connect(Button16, &QPushButton::clicked, this, Guarded([this] { Button16Click(); }));
 
-    FormCreate();
+    const std::pair<QPushButton*, void (TForm1::*)()> buttons[] = {
+        {Button13, &TForm1::Button13Click}, {Button16, &TForm1::Button16Click}, {Button12, &TForm1::Button12Click},
+        {Button4, &TForm1::Button4Click},   {Button5, &TForm1::Button5Click},   {Button3, &TForm1::Button3Click},
+        {Button17, &TForm1::Button17Click}, {Button1, &TForm1::Button1Click},   {Button11, &TForm1::Button11Click},
+        {Button15, &TForm1::Button15Click}, {Button2, &TForm1::Button2Click},
+    };
+    for (const auto& [button, handler] : buttons)
+        connect(button, &QPushButton::clicked, this, Guarded([this, handler = handler] { (this->*handler)(); }));
+
+    // The operator's pick only: selections set by the display emit no `activated`.
+    const std::pair<DropDownList*, void (TForm1::*)()> lists[] = {
+        {ComboBox1, &TForm1::ComboBox1Select}, {ComboBox3, &TForm1::ComboBox3Select},
+        {ComboBox4, &TForm1::ComboBox4Change}, {ComboBox5, &TForm1::ComboBox5Click},
+        {ComboBox6, &TForm1::ComboBox6Click},  {ComboBox7, &TForm1::ComboBox7Click},
+    };
+    for (const auto& [list, handler] : lists)
+        connect(list, &QComboBox::activated, this, Guarded([this, handler = handler] { (this->*handler)(); }));
+    // The input mode also changes when the operator types into the list (then nothing is selected).
+    connect(ComboBox4->lineEdit(), &QLineEdit::textEdited, this, Guarded([this] { ComboBox4Change(); }));
+
+    entryEdits_ = {{{Edit2, EntryField::Edit2}, {Edit3, EntryField::Edit3}, {Edit4, EntryField::Edit4},
+                    {Edit5, EntryField::Edit5}, {Edit6, EntryField::Edit6}, {Edit7, EntryField::Edit7},
+                    {Edit8, EntryField::Edit8}, {Edit9, EntryField::Edit9}, {Edit10, EntryField::Edit10}}};
+    for (const EntryEdit& entry : entryEdits_) entry.edit->installEventFilter(this);
+
+    OpenDialog1 = [this] { return QFileDialog::getOpenFileName(this, QString(), QString(), ParameterFileFilter); };
+    SaveDialog1 = [this] { return QFileDialog::getSaveFileName(this, QString(), QString(), ParameterFileFilter); };
+}
+
+// The key filter of the entry fields (Edit2KeyPress ... Edit10KeyPress): a refused character is
+// discarded, Enter sends the field.
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        for (const EntryEdit& entry : entryEdits_) {
+            if (entry.edit != watched) continue;
+            char16_t key = KeyCharacter(static_cast<const QKeyEvent&>(*event));
+            if (key == 0) return false;
+            Guarded([&] { Entry.KeyPress(entry.field, key, entry.edit->text().toStdString()); })();
+            return key == 0 || key == EnterKey;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::BuildParameterPage(PortScan scanPorts) {
@@ -449,5 +502,31 @@ void TForm1::Comm1ReceiveData(const std::uint8_t* buffer, std::uint16_t length) 
 }
 
 void TForm1::Timer1Timer() { Master.Timer1Timer(); }
+
+void TForm1::Button12Click() { Commands.Button12Click(Button13->text().toStdString()); }
+void TForm1::Button4Click() { Commands.Button4Click(); }
+void TForm1::Button5Click() { Commands.Button5Click(); }
+void TForm1::Button3Click() { Commands.Button3Click(); }
+void TForm1::Button17Click() { Commands.Button17Click(); }
+void TForm1::Button1Click() { Commands.Button1Click(); }
+
+void TForm1::Button11Click() {
+    const QString name = OpenDialog1();
+    if (!name.isEmpty()) Upload.LoadAndUpload(std::filesystem::path(name.toStdU16String()));
+}
+
+void TForm1::Button15Click() {
+    const QString name = SaveDialog1();
+    if (!name.isEmpty()) Upload.SaveToFile(std::filesystem::path(name.toStdU16String()));
+}
+
+void TForm1::Button2Click() { Dialogs->OpenInputModeDialog(ComboBox4->currentIndex()); }
+
+void TForm1::ComboBox1Select() { Entry.MotorConfigSelect(ComboBox1->currentIndex(), ComboBox3->currentIndex()); }
+void TForm1::ComboBox3Select() { ComboBox1Select(); }
+void TForm1::ComboBox4Change() { Entry.ComboBox4Change(ComboBox4->currentIndex()); }
+void TForm1::ComboBox5Click() { Entry.ComboBox5Click(ComboBox5->currentIndex()); }
+void TForm1::ComboBox6Click() { Entry.ComboBox6Click(ComboBox6->currentIndex()); }
+void TForm1::ComboBox7Click() { Entry.ComboBox7Click(ComboBox7->currentIndex()); }
 
 }  // namespace bldcfg

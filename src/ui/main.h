@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "link/ModbusMaster.h"
@@ -15,9 +17,13 @@
 #include "link/QtReplyTimer.h"
 #include "link/SettingsFile.h"
 #include "link/TComm.h"
+#include "ops/DriveCommands.h"
+#include "ops/ParameterEntry.h"
+#include "ops/ParameterUpload.h"
 #include "params/Display.h"
 #include "params/Registers.h"
 #include "ui/DropDownList.h"
+#include "ui/InputModeDialogs.h"
 #include "ui/Lamp.h"
 #include "ui/PortBox.h"
 
@@ -51,6 +57,21 @@ public:
     void Button16Click();  // close the window
     void Comm1ReceiveData(const std::uint8_t* buffer, std::uint16_t length);
     void Timer1Timer();
+    void Button12Click();  // read the block
+    void Button4Click();   // software disable
+    void Button5Click();   // software enable
+    void Button3Click();   // clear alarms
+    void Button17Click();  // save to EEPROM
+    void Button1Click();   // test write
+    void Button11Click();  // load a parameter file and upload it
+    void Button15Click();  // save the image to a parameter file
+    void Button2Click();   // the dialog of the selected input mode
+    void ComboBox1Select();
+    void ComboBox3Select();
+    void ComboBox4Change();
+    void ComboBox5Click();
+    void ComboBox6Click();
+    void ComboBox7Click();
 
     static const QString PortClosedCaption;  // "打开串口"
     static const QString PortOpenCaption;    // "关闭串口"
@@ -60,6 +81,14 @@ public:
     TComm Comm1;
     QtReplyTimer Timer1;
     ModbusMaster Master{ServoPra, Comm1, Timer1, *this};
+    DriveCommands Commands{Master, ServoPra, Timer1, *this};
+    ParameterEntry Entry{Master, ServoPra, *this};
+    ParameterUpload Upload{Master, ServoPra, *this};
+    std::unique_ptr<InputModeDialogs> Dialogs;  // made after the window, as its children
+
+    // The file dialogs: the chosen name, empty when the operator cancels. Replaceable in tests.
+    std::function<QString()> OpenDialog1;
+    std::function<QString()> SaveDialog1;
 
     QTabWidget* PageControl1;
     QWidget* TabSheet1;
@@ -132,6 +161,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildParameterPage(PortScan scanPorts);
@@ -142,6 +172,13 @@ private:
     void BuildAlarmGroup();
     void BuildHelpPage();
     void ShowSettings(const SettingsDisplay& settings);
+    void ConnectHandlers();
+
+    struct EntryEdit {
+        QLineEdit* edit;
+        EntryField field;
+    };
+    std::array<EntryEdit, 9> entryEdits_{};
 
     QString settingsPath_;
     std::array<Lamp*, 7> alarmLamps_{};
