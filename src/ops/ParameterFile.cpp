@@ -38,9 +38,18 @@ FileResult WriteWhole(const fs::path& path, const FileBytes& bytes) {
     return {};
 }
 
+// A name that is a link is saved through the link: the file it points to is replaced, the link stays.
+fs::path SaveTarget(const fs::path& path) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(path, ec))) return path;
+    const fs::path target = fs::weakly_canonical(path, ec);
+    return ec ? path : target;
+}
+
 }  // namespace
 
-FileResult SaveServoPraToFile(const fs::path& path, const ParameterImage& servoPra) {
+FileResult SaveServoPraToFile(const fs::path& name, const ParameterImage& servoPra) {
+    const fs::path path = SaveTarget(name);
     FileBytes bytes{};
     for (std::size_t i = 0; i < BlockWords; ++i) {
         bytes[2 * i] = static_cast<char>(servoPra[i] & 0xFF);

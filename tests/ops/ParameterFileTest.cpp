@@ -61,6 +61,19 @@ TEST_F(ParameterFile, SaveReplacesAnExistingFileAndLeavesNothingElseBehind) {
     EXPECT_EQ(folder.EntryCount(), 1u);
 }
 
+TEST_F(ParameterFile, SaveThroughALinkReplacesTheFileItPointsTo) {
+    const auto file = folder / "real.esp";
+    const auto link = folder / "link.esp";
+    WriteBytes(file, Bytes(64, 0x55));
+    std::filesystem::create_symlink(file, link);
+    ASSERT_TRUE(SaveServoPraToFile(link, Pattern()).ok);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    ParameterImage loaded{};
+    ASSERT_TRUE(LoadBinFileToServoPra(file, loaded).ok);
+    EXPECT_EQ(loaded, Pattern());
+    EXPECT_EQ(folder.EntryCount(), 2u);
+}
+
 TEST_F(ParameterFile, FailedSaveReportsTheSystemReasonAndLeavesWhatWasThere) {
     // A folder under the chosen name: it stays with its content.
     const auto directory = folder / "taken.esp";
