@@ -1,0 +1,255 @@
+// The driver's faults against each kind of transaction: the read of the block with its
+// repetitions, a single write, a command with its refresh read, and the upload after a load.
+// The driver starts failing just before a chosen request leaves, for a bounded number of replies.
+// Each case waits for its outcome, then lets the core come to rest, so that a repetition, a
+// message or a commit that must not come has had its chance to show.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "E2eSupport.h"
+#include "sim/DriverSettings.h"
+#include "sim/VirtualDriver.h"
+
+namespace bldcfg {
+namespace {
+
+const std::string Timeout = "通信超时";
+const std::string SingleEchoCrcError = "返回帧格式错误!";
+
+// What the operator is left with.
+struct Seen {
+    std::vector<std::string> messages;
+    std::optional<int> gauge;  // the last value shown; none when nothing set the gauge
+    std::size_t frames;        // requests sent
+};
+
+bool operator==(const Seen& a, const Seen& b) {
+    return a.messages == b.messages && a.gauge == b.gauge && a.frames == b.frames;
+}
+
+void PrintTo(const Seen& seen, std::ostream* out) {
+    *out << "{messages:";
+    for (const std::string& message : seen.messages) *out << " \"" << message << "\"";
+    *out << ", gauge: " << (seen.gauge ? std::to_string(*seen.gauge) : "untouched") << ", frames: " << seen.frames << "}";
+}
+
+// A fault from request `atFrame` on (counting from 1), for `count` replies (0: all).
+struct Fault {
+    FaultMode mode;
+    unsigned count;
+    std::size_t atFrame;
+};
+
+struct FaultFixture {
+    VirtualDriver driver;
+    testing::CoreOnPort core;
+
+    FaultFixture() { core.Open(driver.PortName()); }
+
+    void Inject(const Fault& fault) {
+        core.line.beforeSend = [this, fault](std::size_t number, const testing::Bytes&) {
+            if (number == fault.atFrame) driver.Model().SetFault(fault.mode, fault.count);
+        };
+    }
+
+    Seen Observed() const {
+        const testing::FakeView& view = core.view;
+        return {view.messages, view.gauge.empty() ? std::nullopt : std::optional<int>(view.gauge.back()), core.line.sent.size()};
+    }
+
+    // Waits until `reached` holds (a full give-up of the read takes 51 periods), then until the
+    // core is at rest.
+    void Finish(const std::function<bool()>& reached) {
+        ASSERT_TRUE(testing::WaitUntil(reached, std::chrono::seconds(20)))
+            << "stuck at " << ::testing::PrintToString(Observed());
+        ASSERT_TRUE(core.Settle());
+    }
+};
+
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+    return info.param.name;
+}
+
+// The read of the block, "将数据读入计算机".
+
+struct ReadAllCase {
+    const char* name;
+    Fault fault;
+    Seen seen;
+    bool filled;  // the image holds the driver's block
+    int retryCount;
+};
+
+struct ReadAllUnderFault : FaultFixture, ::testing::TestWithParam<ReadAllCase> {};
+
+TEST_P(ReadAllUnderFault, EndsAsTheProtocolSays) {
+    const ReadAllCase& c = GetParam();
+    Inject(c.fault);
+    core.ReadAll();
+    const auto filled = [&] { return core.ServoPra == driver.Model().Registers(); };
+    Finish([&] { return Observed() == c.seen && filled() == c.filled; });
+
+    EXPECT_EQ(Observed(), c.seen);
+    if (c.filled) {
+        EXPECT_EQ(core.ServoPra, driver.Model().Registers());
+        EXPECT_EQ(core.view.displays, 1);
+    } else {
+        EXPECT_EQ(core.ServoPra, ParameterImage{});
+        EXPECT_EQ(core.view.displays, 0);
+    }
+    EXPECT_EQ(core.commands.RetryCount, c.retryCount);
+    for (const testing::Bytes& request : core.line.sent) EXPECT_EQ(request, testing::Hex("01 03 80 00 00 20 6D D2"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ReadAllUnderFault,
+    ::testing::Values(
+        // Two reads lost, the third answered: the repetitions count on.
+        ReadAllCase{"SilentTwice", {FaultMode::Silent, 2, 1}, {{}, 100, 3}, true, 2},
+        // The first read and 50 repetitions, then one message; the count starts again.
+        ReadAllCase{"SilentForGood", {FaultMode::Silent, 0, 1}, {{Timeout}, 0, 51}, false, 0},
+        // A complete reply stops the timer: dropped without a word, and no repetition.
+        ReadAllCase{"DamagedCrc", {FaultMode::BadCrc, 1, 1}, {{}, 50, 1}, false, 0},
+        ReadAllCase{"WrongByteCount", {FaultMode::WrongByteCount, 1, 1}, {{}, 50, 1}, false, 0},
+        // The half reply is still in the assembler when the repetition's reply comes: its first
+        // bytes complete the stale frame, which fails its check, and the read ends dropped.
+        ReadAllCase{"CutShort", {FaultMode::ShortReply, 1, 1}, {{}, 50, 2}, false, 1},
+        // The exception is not assembled; the timer runs out and the repetition is answered.
+        ReadAllCase{"Exception", {FaultMode::Exception, 1, 1}, {{}, 100, 2}, true, 1}),
+    CaseName<ReadAllCase>);
+
+// A single write from an entry field: Enter in Edit2 writes SpeedKp.
+
+struct WriteCase {
+    const char* name;
+    Fault fault;
+    Seen seen;
+    bool committed;   // the image took the value
+    bool carriedOut;  // the driver took it
+};
+
+struct SingleWriteUnderFault : FaultFixture, ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(SingleWriteUnderFault, CommitsOnlyAValidEcho) {
+    const WriteCase& c = GetParam();
+    Inject(c.fault);
+    const std::uint16_t factory = driver.Model().Register(SpeedKp);
+    core.entry.EnterPressed(EntryField::Edit2, "321");
+    const auto committed = [&] { return core.ServoPra[SpeedKp] == 321; };
+    const auto carriedOut = [&] { return driver.Model().Register(SpeedKp) == 321; };
+    Finish([&] { return Observed() == c.seen && committed() == c.committed && carriedOut() == c.carriedOut; });
+
+    EXPECT_EQ(Observed(), c.seen);
+    EXPECT_EQ(core.ServoPra[SpeedKp], c.committed ? 321 : 0);
+    EXPECT_EQ(driver.Model().Register(SpeedKp), c.carriedOut ? 321 : factory);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SingleWriteUnderFault,
+    ::testing::Values(
+        // No byte back starts no timer: nothing at all happens.
+        WriteCase{"Silent", {FaultMode::Silent, 1, 1}, {{}, std::nullopt, 1}, false, true},
+        WriteCase{"DamagedCrc", {FaultMode::BadCrc, 1, 1}, {{SingleEchoCrcError}, std::nullopt, 1}, false, true},
+        WriteCase{"CutShort", {FaultMode::ShortReply, 1, 1}, {{Timeout}, 0, 1}, false, true},
+        WriteCase{"Exception", {FaultMode::Exception, 1, 1}, {{Timeout}, 0, 1}, false, false},
+        // A fault of read replies leaves the echo alone.
+        WriteCase{"WrongByteCount", {FaultMode::WrongByteCount, 1, 1}, {{}, 100, 1}, true, true}),
+    CaseName<WriteCase>);
+
+// A command and its refresh read: "软件禁能" (software disable).
+
+struct CommandCase {
+    const char* name;
+    Fault fault;
+    Seen seen;
+    bool carriedOut;  // the driver is disabled
+};
+
+struct CommandUnderFault : FaultFixture, ::testing::TestWithParam<CommandCase> {};
+
+TEST_P(CommandUnderFault, TheImageLearnsNothingWithoutAValidRefresh) {
+    const CommandCase& c = GetParam();
+    Inject(c.fault);
+    core.commands.Button4Click();
+    const auto carriedOut = [&] { return (driver.Model().Register(StatusWord) & SoftwareDisableBit) != 0; };
+    Finish([&] { return Observed() == c.seen && carriedOut() == c.carriedOut; });
+
+    EXPECT_EQ(Observed(), c.seen);
+    EXPECT_EQ(carriedOut(), c.carriedOut);
+    EXPECT_EQ(core.ServoPra, ParameterImage{}) << "the command itself never writes the image";
+    EXPECT_EQ(core.view.displays, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, CommandUnderFault,
+    ::testing::Values(
+        // The echo fails: no refresh read goes out.
+        CommandCase{"EchoSilent", {FaultMode::Silent, 1, 1}, {{}, std::nullopt, 1}, true},
+        CommandCase{"EchoDamagedCrc", {FaultMode::BadCrc, 1, 1}, {{SingleEchoCrcError}, std::nullopt, 1}, true},
+        CommandCase{"EchoCutShort", {FaultMode::ShortReply, 1, 1}, {{Timeout}, 0, 1}, true},
+        CommandCase{"EchoException", {FaultMode::Exception, 1, 1}, {{Timeout}, 0, 1}, false},
+        // The echo passes and the refresh read fails; the refresh is not repeated.
+        CommandCase{"RefreshSilent", {FaultMode::Silent, 1, 2}, {{}, 100, 2}, true},
+        CommandCase{"RefreshCutShort", {FaultMode::ShortReply, 1, 2}, {{Timeout}, 0, 2}, true},
+        CommandCase{"RefreshWrongByteCount", {FaultMode::WrongByteCount, 1, 2}, {{}, 100, 2}, true}),
+    CaseName<CommandCase>);
+
+// The upload after a load, failing at its sixth write (entry 5, register 0x800D).
+
+struct UploadCase {
+    const char* name;
+    FaultMode mode;
+    Seen seen;
+    std::size_t driverHolds;  // the leading entries the driver took
+};
+
+struct UploadUnderFault : FaultFixture, ::testing::TestWithParam<UploadCase> {
+    QTemporaryDir folder;
+    const ParameterImage file = testing::UploadFileImage();
+    const ParameterImage factory = driver.Model().Registers();
+
+    // The settings of the first `n` entries come from the file, the others are as they were.
+    bool DriverHoldsFirst(std::size_t n) {
+        const ParameterImage now = driver.Model().Registers();
+        for (std::size_t k = 0; k < UploadTable.size(); ++k) {
+            const Register word = UploadTable[k].word;
+            if (IsSetting(word) && now[word] != (k < n ? file : factory)[word]) return false;
+        }
+        return true;
+    }
+};
+
+TEST_P(UploadUnderFault, StallsWithTheLoadedImage) {
+    const UploadCase& c = GetParam();
+    const std::filesystem::path path = folder.filePath("drive.esp").toStdString();
+    testing::WriteParameterFile(path, file);
+    Inject({c.mode, 1, 6});
+    core.upload.LoadAndUpload(path);
+    Finish([&] { return Observed() == c.seen && DriverHoldsFirst(c.driverHolds); });
+
+    EXPECT_EQ(Observed(), c.seen);
+    EXPECT_TRUE(DriverHoldsFirst(c.driverHolds));
+    EXPECT_EQ(core.upload.UploadIndex, static_cast<int>(c.seen.frames));
+    EXPECT_EQ(core.ServoPra, file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, UploadUnderFault,
+    ::testing::Values(
+        // The upload arms no timer: without an echo it stops at its step, without a word.
+        UploadCase{"Silent", FaultMode::Silent, {{}, 25, 6}, 6},
+        UploadCase{"DamagedCrc", FaultMode::BadCrc, {{SingleEchoCrcError}, 25, 6}, 6},
+        UploadCase{"CutShort", FaultMode::ShortReply, {{Timeout}, 0, 6}, 6},
+        UploadCase{"Exception", FaultMode::Exception, {{Timeout}, 0, 6}, 5},
+        UploadCase{"WrongByteCount", FaultMode::WrongByteCount, {{}, 100, 24}, 24}),
+    CaseName<UploadCase>);
+
+}  // namespace
+}  // namespace bldcfg
