@@ -65,11 +65,8 @@ const std::vector<std::uint8_t>& CrcInput(std::size_t size) {
 template <std::uint16_t (*Crc)(const std::uint8_t*, std::size_t)>
 void CrcOver(benchmark::State& state) {
     const auto& input = CrcInput(static_cast<std::size_t>(state.range(0)));
-    for (auto _ : state) {
-        const std::uint8_t* data = input.data();
-        benchmark::DoNotOptimize(data);
-        benchmark::DoNotOptimize(Crc(data, input.size()));
-    }
+    // DoNotOptimize clobbers memory, so every pass reads the input again.
+    for (auto _ : state) benchmark::DoNotOptimize(Crc(input.data(), input.size()));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
 }
 
@@ -115,7 +112,6 @@ void ReadReplyIn(benchmark::State& state) {
         } else {
             master.Comm1ReceiveData(reply.data(), static_cast<std::uint16_t>(reply.size()));
         }
-        benchmark::DoNotOptimize(image.data());
         benchmark::ClobberMemory();
     }
     // Only a reply that passed its checks and reached the image is the path worth timing.
