@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <limits>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 namespace bldcfg {
 namespace {
 
@@ -28,6 +32,18 @@ TComm::TComm() {
     QObject::connect(&port_, &QSerialPort::readyRead, &port_, [this] {
         QMetaObject::invokeMethod(
             &port_, [this, bytes = port_.readAll()] { Deliver(bytes); }, Qt::QueuedConnection);
+    });
+    // A device that goes away while open (an adapter pulled out) fails every write with a
+    // resource error, and QSerialPort retries the unsent bytes at every turn of the event loop,
+    // taking a whole core. The port is closed instead, outside QSerialPort's own handler; requests
+    // then go nowhere, as on a closed port, and nothing else notices.
+    QObject::connect(&port_, &QSerialPort::errorOccurred, &port_, [this](QSerialPort::SerialPortError error) {
+        if (error != QSerialPort::ResourceError) return;
+        QMetaObject::invokeMethod(
+            &port_, [this] {
+                if (port_.error() == QSerialPort::ResourceError) port_.close();  // not reopened meanwhile
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -80,8 +96,16 @@ bool TComm::IsOpen() const { return port_.isOpen(); }
 
 bool TComm::WriteCommData(const std::uint8_t* data, std::uint16_t length) {
     if (!port_.isOpen()) return false;
-    // QSerialPort copies the bytes into its write buffer and sends them in order.
-    return port_.write(reinterpret_cast<const char*>(data), length) == length;
+    const char* bytes = reinterpret_cast<const char*>(data);
+    qint64 sent = 0;
+#ifdef Q_OS_UNIX
+    if (port_.bytesToWrite() == 0) {
+        const ssize_t n = ::write(port_.handle(), bytes, length);
+        if (n > 0) sent = n;
+    }
+#endif
+    if (sent == length) return true;
+    return port_.write(bytes + sent, length - sent) == length - sent;
 }
 
 void TComm::Deliver(const QByteArray& bytes) {
