@@ -86,6 +86,7 @@ struct ReadAllCase {
     bool filled;  // the image holds the driver's block
     int retryCount;
 };
+void PrintTo(const ReadAllCase& c, std::ostream* out) { *out << c.name; }
 
 struct ReadAllUnderFault : FaultFixture, ::testing::TestWithParam<ReadAllCase> {};
 
@@ -134,6 +135,7 @@ struct WriteCase {
     bool committed;   // the image took the value
     bool carriedOut;  // the driver took it
 };
+void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.name; }
 
 struct SingleWriteUnderFault : FaultFixture, ::testing::TestWithParam<WriteCase> {};
 
@@ -171,6 +173,7 @@ struct CommandCase {
     Seen seen;
     bool carriedOut;  // the driver is disabled
 };
+void PrintTo(const CommandCase& c, std::ostream* out) { *out << c.name; }
 
 struct CommandUnderFault : FaultFixture, ::testing::TestWithParam<CommandCase> {};
 
@@ -209,6 +212,7 @@ struct UploadCase {
     Seen seen;
     std::size_t driverHolds;  // the leading entries the driver took
 };
+void PrintTo(const UploadCase& c, std::ostream* out) { *out << c.name; }
 
 struct UploadUnderFault : FaultFixture, ::testing::TestWithParam<UploadCase> {
     QTemporaryDir folder;
