@@ -99,6 +99,9 @@ bool TComm::WriteCommData(const std::uint8_t* data, std::uint16_t length) {
     const char* bytes = reinterpret_cast<const char*>(data);
     qint64 sent = 0;
 #ifdef Q_OS_UNIX
+    // QSerialPort would only queue the frame and write it at the next turn of the event loop, a
+    // wake-up later. With nothing queued before it, the frame goes to the device at once; what
+    // the device does not take, and a device that fails, is left to QSerialPort as before.
     if (port_.bytesToWrite() == 0) {
         const ssize_t n = ::write(port_.handle(), bytes, length);
         if (n > 0) sent = n;

@@ -7,6 +7,7 @@
 
 #include "sim/VirtualDriver.h"
 #include "ui/Application.h"
+#include "ui/FirstPaintReport.h"
 #include "ui/MessageBox.h"
 #include "ui/main.h"
 
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
 
     bldcfg::TForm1 Form1;
     if (driver) Form1.ComSelBox->setCurrentText(QString::fromStdString(driver->DevicePath()));
+    bldcfg::ReportFirstPaintIfAsked(Form1);
     Form1.show();
     return app.exec();
 }

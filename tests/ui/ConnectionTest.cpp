@@ -50,6 +50,31 @@ private slots:
         QVERIFY(!comm.IsOpen());
     }
 
+    // Frames handed over faster than the device takes them still leave whole and in order: the
+    // part the device refuses waits in the port's queue, and later frames queue behind it even
+    // when the device has room again before the queue has been sent.
+    void FramesLeaveWholeAndInOrderWhenTheDeviceIsFull() {
+        testing::PseudoTerminal pty;
+        QVERIFY(pty.IsValid());
+        TComm comm;
+        comm.CommName = pty.SlavePath();
+        comm.StartComm();
+        QByteArray expected;
+        const auto send = [&](int frames) {
+            for (int n = 0; n < frames; ++n) {
+                std::uint8_t frame[200];
+                for (std::size_t i = 0; i < sizeof frame; ++i) frame[i] = static_cast<std::uint8_t>(expected.size() / 200 + i);
+                QVERIFY(comm.WriteCommData(frame, sizeof frame));
+                expected.append(reinterpret_cast<const char*>(frame), sizeof frame);
+            }
+        };
+        send(400);  // 80 kB, more than the pseudo-terminal holds unread
+        QByteArray received = pty.ReadWaiting(32 * 1024);
+        send(10);
+        received += pty.Read(static_cast<int>(expected.size() - received.size()));
+        QCOMPARE(received, expected);
+    }
+
     // A receiver that shows a modal box runs a nested event loop; bytes arriving meanwhile are
     // delivered inside it, after the chunk being handled.
     void BytesArriveInsideANestedEventLoop() {

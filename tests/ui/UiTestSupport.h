@@ -13,6 +13,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -82,6 +83,19 @@ public:
             char buffer[256];
             const ssize_t n = ::read(master_, buffer, sizeof buffer);
             if (n > 0) bytes.append(buffer, static_cast<qsizetype>(n));
+        }
+        return bytes;
+    }
+
+    // Reads what has already come, up to `count` bytes, without running any events.
+    QByteArray ReadWaiting(int count) const {
+        QByteArray bytes;
+        char buffer[256];
+        pollfd p{master_, POLLIN, 0};
+        while (bytes.size() < count && poll(&p, 1, 0) > 0) {
+            const ssize_t n = ::read(master_, buffer, std::min<size_t>(sizeof buffer, static_cast<size_t>(count - bytes.size())));
+            if (n <= 0) break;
+            bytes.append(buffer, static_cast<qsizetype>(n));
         }
         return bytes;
     }

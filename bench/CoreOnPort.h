@@ -1,0 +1,66 @@
+#pragma once
+// The program's core over the serial component and the Qt reply timer, wired as the main window
+// wires them, with a view that only counts what the operator would have been shown.
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "link/ModbusMaster.h"
+#include "link/QtReplyTimer.h"
+#include "link/TComm.h"
+#include "ops/DriveCommands.h"
+#include "ops/ParameterUpload.h"
+#include "params/Registers.h"
+
+namespace bldcfg::bench {
+
+// The caption of the port toggle while the port is open.
+constexpr const char* OpenPortCaption = "关闭串口";
+
+struct CountingView : OperatorView {
+    int messages = 0;  // a time-out or a damaged echo: the measurement is void
+    std::string lastMessage;
+    void ShowMessage(const std::string& text) override {
+        ++messages;
+        lastMessage = text;
+    }
+    void SetGauge(int) override {}
+    void ServoPrarDisplay() override {}
+    void ServoReadWriteData_PrarDisplay() override {}
+    void AppendLog(const std::string&) override {}
+};
+
+struct CoreOnPort {
+    ParameterImage ServoPra{};
+    CountingView view;
+    TComm Comm1;
+    QtReplyTimer Timer1;
+    ModbusMaster master{ServoPra, Comm1, Timer1, view};
+    DriveCommands commands{master, ServoPra, Timer1, view};
+    ParameterUpload upload{master, ServoPra, view};
+
+    // Run around each received chunk's pass through the assembler.
+    std::function<void()> beforeChunk;
+    std::function<void()> afterChunk;
+
+    CoreOnPort() {
+        master.TerminalAddress = 1;
+        Comm1.OnReceiveData = [this](const std::uint8_t* buffer, std::uint16_t length) {
+            if (beforeChunk) beforeChunk();
+            master.Comm1ReceiveData(buffer, length);
+            if (afterChunk) afterChunk();
+        };
+        Timer1.OnTimer = [this] { master.Timer1Timer(); };
+    }
+
+    void Open(const std::string& port) {
+        Comm1.CommName = QString::fromStdString(port);
+        Comm1.BaudRate = 115200;
+        Comm1.StartComm();
+    }
+};
+
+}  // namespace bldcfg::bench

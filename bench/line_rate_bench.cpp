@@ -1,0 +1,180 @@
+// Throughput against the line: the virtual driver paced at 115200 baud, each byte taking its 10 bit
+// times and each reply a 1 ms turnaround, as a real driver on a real line would. Measures
+//   block reads back to back (the read of the whole block, each sent from the reply action of
+//   the one before), as a share of the line limit 1 / (77 bytes of line time + 1 ms);
+//   the upload of a parameter file, 24 single-register writes each waiting for its echo, as a
+//   share of its line limit 24 x (16 bytes of line time + 1 ms).
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "CoreOnPort.h"
+#include "sim/VirtualDriver.h"
+
+namespace bldcfg::bench {
+namespace {
+
+constexpr unsigned Baud = 115200;
+constexpr double BitsPerByte = 10;
+constexpr double TurnaroundSeconds = 0.001;
+constexpr double ReadBytes = 8 + 69;      // request and reply of the block read
+constexpr double WriteBytes = 8 + 8;      // single-register write and its echo
+constexpr int UploadWrites = static_cast<int>(UploadTable.size());
+constexpr double ReadShareGoal = 0.95;
+constexpr double UploadShareGoal = 0.90;
+constexpr int StallMs = 5000;
+
+double LineSeconds(double bytes) { return bytes * BitsPerByte / Baud; }
+
+// Runs the loop until `finished` quits it; throws when nothing moved for StallMs.
+void RunUntilQuit(QEventLoop& loop, const std::function<int()>& progress) {
+    int seen = -1;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+        if (progress() == seen) loop.exit(1);
+        seen = progress();
+    });
+    watch.start(StallMs);
+    if (loop.exec() != 0) throw std::runtime_error("the exchange stalled");
+}
+
+// Where the time of a read goes, each measured from the moment the request was handed over.
+struct ReadTimeline {
+    std::vector<double> firstBytes;  // first bytes of the reply in the assembler
+    std::vector<double> lastBytes;   // last bytes of the reply in the assembler
+    std::vector<double> replyDone;   // the reply action runs
+};
+
+// Seconds for `reads` block reads, the program's own read (Button12Click) each time.
+double TimeBlockReads(CoreOnPort& core, int reads, ReadTimeline& timeline) {
+    QEventLoop loop;
+    int done = 0;
+    Clock::time_point sent;
+    Clock::time_point firstBytes;
+    Clock::time_point lastBytes;
+    bool awaitingFirst = false;
+    core.beforeChunk = [&] {
+        lastBytes = Clock::now();
+        if (awaitingFirst) firstBytes = lastBytes;
+        awaitingFirst = false;
+    };
+    std::function<void()> read;
+    read = [&] {
+        awaitingFirst = true;
+        sent = Clock::now();
+        core.commands.Button12Click(OpenPortCaption);
+        core.master.ReplyAction = [&] {
+            timeline.firstBytes.push_back(MicrosecondsBetween(sent, firstBytes));
+            timeline.lastBytes.push_back(MicrosecondsBetween(sent, lastBytes));
+            timeline.replyDone.push_back(MicrosecondsBetween(sent, Clock::now()));
+            if (++done == reads)
+                loop.exit(0);
+            else
+                read();
+        };
+    };
+    const Clock::time_point start = Clock::now();
+    QTimer::singleShot(0, &loop, read);
+    RunUntilQuit(loop, [&] { return done; });
+    core.beforeChunk = nullptr;
+    return MicrosecondsBetween(start, Clock::now()) / 1e6;
+}
+
+// Seconds for one upload of a parameter file, from the load to the last echo.
+double TimeUpload(CoreOnPort& core, const std::filesystem::path& file) {
+    QEventLoop loop;
+    int echoes = 0;
+    // The reply timer runs from the first byte of a reply to its last: off after a chunk means
+    // an echo was completed in it.
+    core.afterChunk = [&] {
+        if (!core.Timer1.Enabled() && ++echoes == UploadWrites) loop.exit(0);
+    };
+    const Clock::time_point start = Clock::now();
+    QTimer::singleShot(0, &loop, [&] { core.upload.LoadAndUpload(file); });
+    RunUntilQuit(loop, [&] { return echoes; });
+    const double seconds = MicrosecondsBetween(start, Clock::now()) / 1e6;
+    core.afterChunk = nullptr;
+    if (core.upload.UploadIndex != UploadWrites) throw std::runtime_error("the upload did not send every register");
+    return seconds;
+}
+
+int Run(bool quick) {
+    const int readRuns = quick ? 1 : 5;
+    const int readsPerRun = quick ? 5 : 100;
+    const int uploads = quick ? 1 : 20;
+
+    VirtualDriverOptions options;
+    options.line.baud = Baud;  // and its default 1 ms turnaround
+    VirtualDriver driver(options);
+    CoreOnPort core;
+    core.Open(driver.DevicePath());
+
+    const double readLimit = 1.0 / (LineSeconds(ReadBytes) + TurnaroundSeconds);
+    std::vector<double> readShares;
+    std::vector<double> readOverheads;  // microseconds a read took beyond its line time
+    ReadTimeline timeline;
+    for (int run = 0; run < readRuns; ++run) {
+        const double seconds = TimeBlockReads(core, readsPerRun, timeline);
+        const double rate = readsPerRun / seconds;
+        readShares.push_back(100.0 * rate / readLimit);
+        readOverheads.push_back(1e6 * (seconds / readsPerRun - 1.0 / readLimit));
+    }
+
+    QTemporaryDir folder;
+    if (!folder.isValid()) throw std::runtime_error("no temporary folder");
+    const std::filesystem::path file = QDir(folder.path()).filePath(QStringLiteral("upload.esp")).toStdString();
+    core.upload.SaveToFile(file);  // the driver's own block, as a read left it in the image
+    const double uploadLimit = UploadWrites * (LineSeconds(WriteBytes) + TurnaroundSeconds);
+    std::vector<double> uploadShares;
+    std::vector<double> uploadOverheads;  // microseconds per write beyond its line time
+    for (int n = 0; n < uploads; ++n) {
+        const double seconds = TimeUpload(core, file);
+        uploadShares.push_back(100.0 * uploadLimit / seconds);
+        uploadOverheads.push_back(1e6 * (seconds - uploadLimit) / UploadWrites);
+    }
+    core.Comm1.StopComm();
+    if (core.view.messages != 0) throw std::runtime_error("the operator was shown: " + core.view.lastMessage);
+
+    std::printf("Line throughput at %u baud, 10 bits a byte, 1 ms turnaround\n", Baud);
+    std::printf("  block read: line limit %.2f reads/s (%.3f ms each)\n", readLimit, 1e3 / readLimit);
+    PrintSpread("share of the line limit", readShares, "% ");
+    PrintSpread("time beyond the line per read", readOverheads, "us");
+    std::printf("  a read from the request handed over (on the line: first reply byte after %.0f us, last after %.0f us):\n",
+                1e6 * (LineSeconds(8 + 1) + TurnaroundSeconds), 1e6 / readLimit);
+    PrintSpread("  first reply bytes delivered", timeline.firstBytes, "us");
+    PrintSpread("  last reply bytes delivered", timeline.lastBytes, "us");
+    PrintSpread("  reply action run", timeline.replyDone, "us");
+    std::printf("  block reads: %.1f %% of the line limit   goal >= %.0f %%: %s\n", Median(readShares),
+                100 * ReadShareGoal, Verdict(Median(readShares) >= 100 * ReadShareGoal));
+    std::printf("  upload of %d registers: line limit %.3f ms\n", UploadWrites, 1e3 * uploadLimit);
+    PrintSpread("share of the line limit", uploadShares, "% ");
+    PrintSpread("time beyond the line per write", uploadOverheads, "us");
+    std::printf("  upload: %.1f %% of the line limit   goal >= %.0f %%: %s\n", Median(uploadShares),
+                100 * UploadShareGoal, Verdict(Median(uploadShares) >= 100 * UploadShareGoal));
+    return 0;
+}
+
+}  // namespace
+}  // namespace bldcfg::bench
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    try {
+        return bldcfg::bench::Run(bldcfg::bench::QuickRun(argc, argv));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "line_rate_bench: %s\n", error.what());
+        return 1;
+    }
+}
