@@ -111,8 +111,9 @@ double TimeUpload(CoreOnPort& core, const std::filesystem::path& file) {
 }
 
 int Run(bool quick) {
-    const int readRuns = quick ? 1 : 5;
-    const int readsPerRun = quick ? 5 : 100;
+    // Short runs, so that a burst of load on the machine spoils few of them.
+    const int readRuns = quick ? 1 : 10;
+    const int readsPerRun = quick ? 5 : 50;
     const int uploads = quick ? 1 : 20;
 
     VirtualDriverOptions options;
@@ -156,6 +157,8 @@ int Run(bool quick) {
     PrintSpread("  first reply bytes delivered", timeline.firstBytes, "us");
     PrintSpread("  last reply bytes delivered", timeline.lastBytes, "us");
     PrintSpread("  reply action run", timeline.replyDone, "us");
+    std::printf("  a read of median length would give %.1f %% of the line limit\n",
+                100.0 * 1e6 / Median(timeline.replyDone) / readLimit);
     std::printf("  block reads: %.1f %% of the line limit   goal >= %.0f %%: %s\n", Median(readShares),
                 100 * ReadShareGoal, Verdict(Median(readShares) >= 100 * ReadShareGoal));
     std::printf("  upload of %d registers: line limit %.3f ms\n", UploadWrites, 1e3 * uploadLimit);

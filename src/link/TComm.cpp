@@ -1,5 +1,6 @@
 #include "link/TComm.h"
 
+#include <QAbstractEventDispatcher>
 #include <QByteArray>
 #include <QFileInfo>
 
@@ -26,13 +27,7 @@ QString DeviceFile(const QString& portName) {
 }  // namespace
 
 TComm::TComm() {
-    // Each chunk goes through the event queue instead of being handed over inside readyRead:
-    // QSerialPort does not emit readyRead again while a slot of it runs, so a modal box opened
-    // by the receiver would hold back every later byte until new ones came.
-    QObject::connect(&port_, &QSerialPort::readyRead, &port_, [this] {
-        QMetaObject::invokeMethod(
-            &port_, [this, bytes = port_.readAll()] { Deliver(bytes); }, Qt::QueuedConnection);
-    });
+    QObject::connect(&port_, &QSerialPort::readyRead, &port_, [this] { DeliverWaiting(); });
     // A device that goes away while open (an adapter pulled out) fails every write with a
     // resource error, and QSerialPort retries the unsent bytes at every turn of the event loop,
     // taking a whole core. The port is closed instead, outside QSerialPort's own handler; requests
@@ -66,6 +61,20 @@ void TComm::StartComm() {
     port_.setDataTerminalReady(true);
     port_.setRequestToSend(true);
     port_.clearError();
+    WatchEventLoop();
+}
+
+// QSerialPort does not emit readyRead again while a slot of it runs. When the receiver opens a
+// modal box, bytes that come while its nested loop runs stay in QSerialPort's buffer
+// unannounced; they are handed over at the next turn of whichever loop runs, which the event
+// dispatcher announces. Outside such a loop the buffer is always empty and the check is all.
+void TComm::WatchEventLoop() {
+    if (watchingEventLoop_) return;
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(port_.thread());
+    if (!dispatcher) return;
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &port_, [this] { DeliverWaiting(); });
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, &port_, [this] { DeliverWaiting(); });
+    watchingEventLoop_ = true;
 }
 
 void TComm::ThrowOpenError() {
@@ -109,6 +118,10 @@ bool TComm::WriteCommData(const std::uint8_t* data, std::uint16_t length) {
 #endif
     if (sent == length) return true;
     return port_.write(bytes + sent, length - sent) == length - sent;
+}
+
+void TComm::DeliverWaiting() {
+    if (port_.bytesAvailable() > 0) Deliver(port_.readAll());
 }
 
 void TComm::Deliver(const QByteArray& bytes) {

@@ -1,8 +1,8 @@
 #pragma once
 // The serial component Comm1: one port over QSerialPort with the driver's fixed line settings
 // (8 data bits, no parity, 1 stop bit, no flow control, DTR and RTS on). Received bytes are
-// delivered through the event queue of the thread that owns the component, one chunk per call
-// of OnReceiveData, so they also arrive inside nested event loops such as a modal box's.
+// delivered from the event loop of the thread that owns the component as soon as they are read,
+// one chunk per call of OnReceiveData, and also inside nested event loops such as a modal box's.
 
 #include <QByteArray>
 #include <QSerialPort>
@@ -46,10 +46,13 @@ public:
     bool WriteCommData(const std::uint8_t* data, std::uint16_t length) override;
 
 private:
+    void WatchEventLoop();
+    void DeliverWaiting();  // hands over what QSerialPort has read and not yet handed over
     void Deliver(const QByteArray& bytes);
     [[noreturn]] void ThrowOpenError();
 
     QSerialPort port_;
+    bool watchingEventLoop_ = false;
 };
 
 }  // namespace bldcfg

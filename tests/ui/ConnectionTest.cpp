@@ -1,7 +1,9 @@
 #include <QLineEdit>
 #include <QPushButton>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <vector>
@@ -77,19 +79,34 @@ private slots:
 
     // A receiver that shows a modal box runs a nested event loop; bytes arriving meanwhile are
     // delivered inside it, after the chunk being handled.
+    // Both kinds of nested loop: events processed in turn, and a loop of its own as a modal
+    // box runs it.
+    void BytesArriveInsideANestedEventLoop_data() {
+        QTest::addColumn<bool>("modalLoop");
+        QTest::newRow("processEvents") << false;
+        QTest::newRow("QEventLoop::exec") << true;
+    }
     void BytesArriveInsideANestedEventLoop() {
+        QFETCH(bool, modalLoop);
         testing::PseudoTerminal pty;
         QVERIFY(pty.IsValid());
         TComm comm;
         QByteArrayList chunks;
         int chunksSeenInsideFirst = 0;
+        QEventLoop nested;
         comm.OnReceiveData = [&](const std::uint8_t* buffer, std::uint16_t length) {
             chunks << QByteArray(reinterpret_cast<const char*>(buffer), length);
+            if (chunks.size() == 2) nested.quit();
             if (chunks.size() != 1) return;
             pty.Write("B");
-            const QDeadlineTimer deadline(5000);
-            while (chunks.size() < 2 && !deadline.hasExpired())
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            if (modalLoop) {
+                QTimer::singleShot(5000, &nested, &QEventLoop::quit);
+                nested.exec();
+            } else {
+                const QDeadlineTimer deadline(5000);
+                while (chunks.size() < 2 && !deadline.hasExpired())
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            }
             chunksSeenInsideFirst = static_cast<int>(chunks.size());
         };
         comm.CommName = pty.SlavePath();
