@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -109,6 +110,9 @@ struct Series {
 
 int Run(bool quick, const std::string& program, const std::string& reference) {
     const int runs = quick ? 1 : 15;
+    // The program keeps its settings beside itself; a measured run must not save them.
+    const std::filesystem::path settings = std::filesystem::path(program).parent_path() / "isp.ini";
+    const bool settingsExisted = std::filesystem::exists(settings);
     RunOnce(reference);  // both from the page cache from here on
     RunOnce(program);
     Series ours;
@@ -125,6 +129,8 @@ int Run(bool quick, const std::string& program, const std::string& reference) {
             ours.Add(RunOnce(program));
         }
     }
+    if (!settingsExisted && std::filesystem::exists(settings))
+        throw std::runtime_error("the program saved its settings while being measured: " + settings.string());
     const double timeRatio = Median(ours.milliseconds) / Median(minimal.milliseconds);
     const double memoryRatio = Median(ours.megabytes) / Median(minimal.megabytes);
     std::printf("Start-up to the first paint, offscreen platform, %d runs each\n", runs);

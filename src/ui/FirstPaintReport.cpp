@@ -17,13 +17,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint) {
             watched->removeEventFilter(this);
-            // Queued: it runs once the whole window has been painted and flushed.
+            // Queued: it runs once the whole window has been painted and flushed. exit() leaves
+            // the event loop without closing the window, so nothing is saved on the way out.
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [] {
                     std::puts("first paint");
                     std::fflush(stdout);
-                    QCoreApplication::quit();
+                    QCoreApplication::exit(0);
                 },
                 Qt::QueuedConnection);
         }

@@ -1,7 +1,7 @@
 #pragma once
 // For start-up measurements: with BLDCFG_REPORT_FIRST_PAINT set in the environment, the first
-// paint of the window prints "first paint" on standard output and ends the event loop. Without
-// the variable nothing is installed and the window behaves as always.
+// paint of the window prints "first paint" on standard output and ends the event loop without
+// closing the window, so nothing is saved. Without the variable nothing is installed.
 
 class QWidget;
 
