@@ -2,7 +2,9 @@
 // The program's core over the serial component and the Qt reply timer, wired as the main window
 // wires them, with a view that only counts what the operator would have been shown.
 
+#include <QEventLoop>
 #include <QString>
+#include <QTimer>
 
 #include <cstdint>
 #include <functional>
@@ -16,6 +18,19 @@
 #include "params/Registers.h"
 
 namespace bldcfg::bench {
+
+// Runs `loop` until something quits it with 0; false when `progress` stood still for 5 s, which
+// means the exchange broke down.
+inline bool RunWhileProgressing(QEventLoop& loop, const std::function<int()>& progress) {
+    int seen = -1;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+        if (progress() == seen) loop.exit(1);
+        seen = progress();
+    });
+    watch.start(5000);
+    return loop.exec() == 0;
+}
 
 // The caption of the port toggle while the port is open.
 constexpr const char* OpenPortCaption = "关闭串口";

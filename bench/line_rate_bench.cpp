@@ -34,20 +34,12 @@ constexpr double WriteBytes = 8 + 8;      // single-register write and its echo
 constexpr int UploadWrites = static_cast<int>(UploadTable.size());
 constexpr double ReadShareGoal = 0.95;
 constexpr double UploadShareGoal = 0.90;
-constexpr int StallMs = 5000;
 
 double LineSeconds(double bytes) { return bytes * BitsPerByte / Baud; }
 
-// Runs the loop until `finished` quits it; throws when nothing moved for StallMs.
-void RunUntilQuit(QEventLoop& loop, const std::function<int()>& progress) {
-    int seen = -1;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
-        if (progress() == seen) loop.exit(1);
-        seen = progress();
-    });
-    watch.start(StallMs);
-    if (loop.exec() != 0) throw std::runtime_error("the exchange stalled");
+// Runs the loop until the exchange quits it; throws when it stalled.
+void RunExchange(QEventLoop& loop, const std::function<int()>& progress) {
+    if (!RunWhileProgressing(loop, progress)) throw std::runtime_error("the exchange stalled");
 }
 
 // Where the time of a read goes, each measured from the moment the request was handed over.
@@ -87,7 +79,7 @@ double TimeBlockReads(CoreOnPort& core, int reads, ReadTimeline& timeline) {
     };
     const Clock::time_point start = Clock::now();
     QTimer::singleShot(0, &loop, read);
-    RunUntilQuit(loop, [&] { return done; });
+    RunExchange(loop, [&] { return done; });
     core.beforeChunk = nullptr;
     return MicrosecondsBetween(start, Clock::now()) / 1e6;
 }
@@ -103,7 +95,7 @@ double TimeUpload(CoreOnPort& core, const std::filesystem::path& file) {
     };
     const Clock::time_point start = Clock::now();
     QTimer::singleShot(0, &loop, [&] { core.upload.LoadAndUpload(file); });
-    RunUntilQuit(loop, [&] { return echoes; });
+    RunExchange(loop, [&] { return echoes; });
     const double seconds = MicrosecondsBetween(start, Clock::now()) / 1e6;
     core.afterChunk = nullptr;
     if (core.upload.UploadIndex != UploadWrites) throw std::runtime_error("the upload did not send every register");

@@ -83,20 +83,13 @@ void MeasureOurs(const std::string& device, int reads, int warmUp, OursFigures& 
         core.master.ModbusReadMulReg(BlockStart, BlockWords);
         core.master.ReplyAction = onReply;
     };
-    int seen = -1;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
-        if (done == seen) loop.quit();
-        seen = done;
-    });
-    watch.start(StallMs);
     QTimer::singleShot(0, &loop, send);
     const double cpuBefore = ThreadCpuMicroseconds();
-    loop.exec();
+    const bool finished = RunWhileProgressing(loop, [&] { return done; });
     figures.cpu.micros += ThreadCpuMicroseconds() - cpuBefore;
     figures.cpu.reads += done;
     core.Comm1.StopComm();
-    if (done != warmUp + reads || core.view.messages != 0)
+    if (!finished || core.view.messages != 0)
         throw std::runtime_error("our master stalled after " + std::to_string(done) + " reads");
 }
 
