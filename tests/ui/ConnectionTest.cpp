@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "UiTestSupport.h"
@@ -114,6 +115,27 @@ private slots:
         QVERIFY(pty.Write("A"));
         QTRY_COMPARE(chunksSeenInsideFirst, 2);
         QCOMPARE(chunks, (QByteArrayList{"A", "B"}));
+    }
+
+    // A receiver that throws is reported by the application's error handler, and the port goes
+    // on delivering what comes next.
+    void ReceiverExceptionIsReportedAndLaterBytesStillArrive() {
+        testing::PseudoTerminal pty;
+        QVERIFY(pty.IsValid());
+        testing::MessageCapture messages;
+        TComm comm;
+        QByteArrayList chunks;
+        comm.OnReceiveData = [&](const std::uint8_t* buffer, std::uint16_t length) {
+            chunks << QByteArray(reinterpret_cast<const char*>(buffer), length);
+            if (chunks.size() == 1) throw std::runtime_error("receiver failed");
+        };
+        comm.CommName = pty.SlavePath();
+        comm.StartComm();
+        QVERIFY(pty.Write("A"));
+        QTRY_COMPARE(messages.shown.size(), std::size_t(1));
+        QCOMPARE(messages.shown[0].text, QStringLiteral("receiver failed"));
+        QVERIFY(pty.Write("B"));
+        QTRY_COMPARE(chunks, (QByteArrayList{"A", "B"}));
     }
 
     void OpenErrorsTellMissingFromBusy() {
