@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ConnectionSettings changed;
     changed.comnuber = read.comnuber ^ 1;
     changed.bps = ~read.bps;
-    changed.rtuno = "7" + read.rtuno + "\r\n8";  // a line break inside, written as blanks
+    changed.rtuno = "7" + read.rtuno + "\r\n8 ";  // a line break inside, written as blanks, and a blank after
     WriteConnectionSettings(ini, changed);
     const std::string written = ini.Text();
 

@@ -123,6 +123,9 @@ void IniFile::WriteString(const std::string& section, const std::string& key, co
     std::string oneLine = value;
     std::replace(oneLine.begin(), oneLine.end(), '\r', ' ');
     std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
+    // Blanks around a value are never read back; written, they would pile up next to the blanks
+    // that an existing line keeps after its value.
+    oneLine = Trimmed(oneLine, 0, oneLine.size());
 
     const Location loc = Find(section, key);
     if (loc.keyLine != npos) {

@@ -98,6 +98,14 @@ TEST(IniFile, OnlyTheFirstOfTwoEqualKeysIsRewritten) {
     EXPECT_EQ(ini.Text(), "[a]\nk=3\nk=2\n");
 }
 
+TEST(IniFile, RewritingAValueWithTrailingBlanksKeepsTheLineAsItIs) {
+    IniFile ini("[s]\r\nk=1 \r\n");
+    for (int i = 0; i < 3; ++i) ini.WriteString("s", "k", "1 ");
+    EXPECT_EQ(ini.Text(), "[s]\r\nk=1 \r\n");
+    ini.WriteString("s", "k", " 2\t");
+    EXPECT_EQ(ini.Text(), "[s]\r\nk=2 \r\n");
+}
+
 TEST(IniFile, LineBreaksInAValueCannotSplitTheLine) {
     IniFile ini;
     ini.WriteString("s", "k", "a\r\nb");
