@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBLDCFG_WITH_QT=ON -DBLDCFG_BENCH=ON >/dev/null
 cmake --build build -j "$(nproc)"
 if [ ! -x build/src/ui/bldcfg ]; then
   echo "The main window is not built yet: nothing to start."
