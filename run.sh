@@ -9,4 +9,8 @@ if [ ! -x build/src/ui/bldcfg ]; then
   echo "The main window is not built yet: nothing to start."
   exit 0
 fi
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
+  echo "No display: run ./run.sh in a desktop session (or over ssh -X)." >&2
+  exit 1
+fi
 exec build/src/ui/bldcfg --simulate "$@"
