@@ -1,5 +1,6 @@
 #include <QCommandLineParser>
 #include <QDir>
+#include <QLineEdit>
 #include <QStandardPaths>
 
 #include <memory>
@@ -47,7 +48,10 @@ int main(int argc, char** argv) {
     }
 
     bldcfg::TForm1 Form1;
-    if (driver) Form1.ComSelBox->setCurrentText(QString::fromStdString(driver->DevicePath()));
+    if (driver) {
+        Form1.ComSelBox->setCurrentText(QString::fromStdString(driver->DevicePath()));
+        Form1.ComSelBox->lineEdit()->setCursorPosition(0);  // show the start of a long path
+    }
     bldcfg::ReportFirstPaintIfAsked(Form1);
     Form1.show();
     return app.exec();

@@ -149,7 +149,7 @@ void SelectRestored(QComboBox* list, int index) {
 
 }  // namespace
 
-const QString TForm1::PortClosedCaption = QStringLiteral("打开串口");
+const QString TForm1::PortClosedCaption = QString::fromUtf8(ClosedPortCaption);  // what the read tests
 const QString TForm1::PortOpenCaption = QStringLiteral("关闭串口");
 
 TForm1::TForm1(QString settingsPath, PortScan scanPorts, QWidget* parent)

@@ -73,7 +73,7 @@ public:
     void ComboBox6Click();
     void ComboBox7Click();
 
-    static const QString PortClosedCaption;  // "打开串口"
+    static const QString PortClosedCaption;  // "打开串口", ClosedPortCaption
     static const QString PortOpenCaption;    // "关闭串口"
 
     // The components without a place on the screen, and the core they drive.
