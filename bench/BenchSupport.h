@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <vector>
 
 namespace bldcfg::bench {
@@ -50,5 +51,17 @@ inline void PrintSpread(const char* what, const std::vector<double>& samples, co
 
 // "met" or "MISSED" after a figure and its goal.
 inline const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
+
+// The body of a bench's main(): runs it (quick with --quick) and turns an exception into a
+// message and exit status 1. The caller has made the Qt application object it needs.
+template <class Run>
+int RunBench(const char* name, int argc, char** argv, Run run) {
+    try {
+        return run(QuickRun(argc, argv));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s: %s\n", name, error.what());
+        return 1;
+    }
+}
 
 }  // namespace bldcfg::bench

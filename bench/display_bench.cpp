@@ -179,10 +179,5 @@ int Run(bool quick) {
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     bldcfg::Application app(argc, argv);
-    try {
-        return bldcfg::bench::Run(bldcfg::bench::QuickRun(argc, argv));
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "display_bench: %s\n", error.what());
-        return 1;
-    }
+    return bldcfg::bench::RunBench("display_bench", argc, argv, bldcfg::bench::Run);
 }

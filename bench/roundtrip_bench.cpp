@@ -194,10 +194,5 @@ int Run(bool quick) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    try {
-        return bldcfg::bench::Run(bldcfg::bench::QuickRun(argc, argv));
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "roundtrip_bench: %s\n", error.what());
-        return 1;
-    }
+    return bldcfg::bench::RunBench("roundtrip_bench", argc, argv, bldcfg::bench::Run);
 }
