@@ -12,7 +12,7 @@
 
 #include "link/ModbusMaster.h"
 #include "link/QtReplyTimer.h"
-#include "link/TComm.h"
+#include "link/SerialPort.h"
 #include "ops/DriveCommands.h"
 #include "ops/ParameterUpload.h"
 #include "params/Registers.h"
@@ -42,39 +42,39 @@ struct CountingView : OperatorView {
         ++messages;
         lastMessage = text;
     }
-    void SetGauge(int) override {}
-    void ServoPrarDisplay() override {}
-    void ServoReadWriteData_PrarDisplay() override {}
-    void AppendLog(const std::string&) override {}
+    void SetProgress(int) override {}
+    void ShowImage() override {}
+    void ShowSettings() override {}
+    void AppendTransmitLog(const std::string&) override {}
 };
 
 struct CoreOnPort {
-    ParameterImage ServoPra{};
+    ParameterImage image{};
     CountingView view;
-    TComm Comm1;
-    QtReplyTimer Timer1;
-    ModbusMaster master{ServoPra, Comm1, Timer1, view};
-    DriveCommands commands{master, ServoPra, Timer1, view};
-    ParameterUpload upload{master, ServoPra, view};
+    SerialPort serialPort;
+    QtReplyTimer replyTimer;
+    ModbusMaster master{image, serialPort, replyTimer, view};
+    DriveCommands commands{master, image, replyTimer, view};
+    ParameterUpload upload{master, image, view};
 
     // Run around each received chunk's pass through the assembler.
     std::function<void()> beforeChunk;
     std::function<void()> afterChunk;
 
     CoreOnPort() {
-        master.TerminalAddress = 1;
-        Comm1.OnReceiveData = [this](const std::uint8_t* buffer, std::uint16_t length) {
+        master.slaveAddress = 1;
+        serialPort.onReceived = [this](const std::uint8_t* buffer, std::uint16_t length) {
             if (beforeChunk) beforeChunk();
-            master.Comm1ReceiveData(buffer, length);
+            master.ReceiveBytes(buffer, length);
             if (afterChunk) afterChunk();
         };
-        Timer1.OnTimer = [this] { master.Timer1Timer(); };
+        replyTimer.onExpired = [this] { master.ReplyTimerExpired(); };
     }
 
     void Open(const std::string& port) {
-        Comm1.CommName = QString::fromStdString(port);
-        Comm1.BaudRate = 115200;
-        Comm1.StartComm();
+        serialPort.portName = QString::fromStdString(port);
+        serialPort.baudRate = 115200;
+        serialPort.Open();
     }
 };
 

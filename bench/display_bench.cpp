@@ -1,4 +1,4 @@
-// Showing a whole parameter image in the main window (ServoPrarDisplay), on the offscreen
+// Showing a whole parameter image in the main window (ShowImage), on the offscreen
 // platform. Two images alternate so that every text, list, lamp and the title change each time.
 // The reference sets as many texts on plain labels; the goal is 1 ms a display. Each is timed
 // alone (the repaint left to the event loop, untimed) and together with the repaint it causes.
@@ -131,7 +131,7 @@ int Run(bool quick) {
     const std::array<ParameterImage, 2> images = AlternatingImages();
     const auto display = [&](int n) {
         form.ServoPra = images[static_cast<std::size_t>(n % 2)];
-        form.ServoPrarDisplay();
+        form.ShowImage();
     };
     display(0);
     const QStringList first = Snapshot(form);
@@ -159,16 +159,16 @@ int Run(bool quick) {
     const Timings ours = TimeAlternating(count, display);
     const Timings reference = TimeAlternating(count, setLabels);
 
-    std::printf("ServoPrarDisplay of a whole image, offscreen, two images alternating (%d displays each way)\n", count);
+    std::printf("ShowImage of a whole image, offscreen, two images alternating (%d displays each way)\n", count);
     std::printf("  controls changed by each display: %d of %lld\n", changed, static_cast<long long>(first.size()));
-    PrintSpread("ServoPrarDisplay", ours.alone, "us");
-    PrintSpread("ServoPrarDisplay and repaint", ours.withRepaint, "us");
+    PrintSpread("ShowImage", ours.alone, "us");
+    PrintSpread("ShowImage and repaint", ours.withRepaint, "us");
     PrintSpread("reference: label texts", reference.alone, "us");
     PrintSpread("reference: label texts and repaint", reference.withRepaint, "us");
     const double median = Median(ours.alone);
     std::printf("  ratio to the reference: %.2f alone, %.2f with the repaint\n", median / Median(reference.alone),
                 Median(ours.withRepaint) / Median(reference.withRepaint));
-    std::printf("  ServoPrarDisplay %.3f ms, %.2f of the 1 ms goal: %s\n", median / 1e3, median / GoalMicroseconds,
+    std::printf("  ShowImage %.3f ms, %.2f of the 1 ms goal: %s\n", median / 1e3, median / GoalMicroseconds,
                 Verdict(median < GoalMicroseconds));
     return 0;
 }

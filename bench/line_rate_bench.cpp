@@ -49,7 +49,7 @@ struct ReadTimeline {
     std::vector<double> replyDone;   // the reply action runs
 };
 
-// Seconds for `reads` block reads, the program's own read (Button12Click) each time.
+// Seconds for `reads` block reads, the program's own read (ReadDriver) each time.
 double TimeBlockReads(CoreOnPort& core, int reads, ReadTimeline& timeline) {
     QEventLoop loop;
     int done = 0;
@@ -66,8 +66,8 @@ double TimeBlockReads(CoreOnPort& core, int reads, ReadTimeline& timeline) {
     read = [&] {
         awaitingFirst = true;
         sent = Clock::now();
-        core.commands.Button12Click(OpenPortCaption);
-        core.master.ReplyAction = [&] {
+        core.commands.ReadDriver(OpenPortCaption);
+        core.master.replyAction = [&] {
             timeline.firstBytes.push_back(MicrosecondsBetween(sent, firstBytes));
             timeline.lastBytes.push_back(MicrosecondsBetween(sent, lastBytes));
             timeline.replyDone.push_back(MicrosecondsBetween(sent, Clock::now()));
@@ -91,14 +91,14 @@ double TimeUpload(CoreOnPort& core, const std::filesystem::path& file) {
     // The reply timer runs from the first byte of a reply to its last: off after a chunk means
     // an echo was completed in it.
     core.afterChunk = [&] {
-        if (!core.Timer1.Enabled() && ++echoes == UploadWrites) loop.exit(0);
+        if (!core.replyTimer.Enabled() && ++echoes == UploadWrites) loop.exit(0);
     };
     const Clock::time_point start = Clock::now();
     QTimer::singleShot(0, &loop, [&] { core.upload.LoadAndUpload(file); });
     RunExchange(loop, [&] { return echoes; });
     const double seconds = MicrosecondsBetween(start, Clock::now()) / 1e6;
     core.afterChunk = nullptr;
-    if (core.upload.UploadIndex != UploadWrites) throw std::runtime_error("the upload did not send every register");
+    if (core.upload.uploadIndex != UploadWrites) throw std::runtime_error("the upload did not send every register");
     return seconds;
 }
 
@@ -137,7 +137,7 @@ int Run(bool quick) {
         uploadShares.push_back(100.0 * uploadLimit / seconds);
         uploadOverheads.push_back(1e6 * (seconds - uploadLimit) / UploadWrites);
     }
-    core.Comm1.StopComm();
+    core.serialPort.Close();
     if (core.view.messages != 0) throw std::runtime_error("the operator was shown: " + core.view.lastMessage);
 
     std::printf("Line throughput at %u baud, 10 bits a byte, 1 ms turnaround\n", Baud);

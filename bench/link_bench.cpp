@@ -77,7 +77,7 @@ BENCHMARK(BitwiseCrc)->Arg(ReadReplyBytes)->Arg(LargeBytes);
 
 // Seams that do as little as the program's own would do without a window.
 struct IdleLine : SerialLine {
-    bool WriteCommData(const std::uint8_t*, std::uint16_t) override { return true; }
+    bool WriteFrame(const std::uint8_t*, std::uint16_t) override { return true; }
 };
 struct PlainTimer : ReplyTimer {
     bool enabled = false;
@@ -90,10 +90,10 @@ struct PlainTimer : ReplyTimer {
 struct CountingView : OperatorView {
     std::int64_t displays = 0;
     void ShowMessage(const std::string&) override {}
-    void SetGauge(int) override {}
-    void ServoPrarDisplay() override { ++displays; }
-    void ServoReadWriteData_PrarDisplay() override {}
-    void AppendLog(const std::string&) override {}
+    void SetProgress(int) override {}
+    void ShowImage() override { ++displays; }
+    void ShowSettings() override {}
+    void AppendTransmitLog(const std::string&) override {}
 };
 
 template <bool OneBytePerCall>
@@ -104,13 +104,13 @@ void ReadReplyIn(benchmark::State& state) {
     PlainTimer timer;
     CountingView view;
     ModbusMaster master(image, line, timer, view);
-    master.TerminalAddress = Slave;
-    master.ReplyAction = [] {};
+    master.slaveAddress = Slave;
+    master.replyAction = [] {};
     for (auto _ : state) {
         if (OneBytePerCall) {
-            for (const std::uint8_t& b : reply) master.Comm1ReceiveData(&b, 1);
+            for (const std::uint8_t& b : reply) master.ReceiveBytes(&b, 1);
         } else {
-            master.Comm1ReceiveData(reply.data(), static_cast<std::uint16_t>(reply.size()));
+            master.ReceiveBytes(reply.data(), static_cast<std::uint16_t>(reply.size()));
         }
         benchmark::ClobberMemory();
     }

@@ -1,7 +1,7 @@
 // Round trip of the block read (32 registers from 0x8000) over a pseudo-terminal against the
 // virtual driver, which answers at once. Three clients take turns on the same driver, one at a
 // time, each opening the device afresh:
-//   ours       the program's master over TComm, waiting in the Qt event loop for the reply action;
+//   ours       the program's master over SerialPort, waiting in the Qt event loop for the reply action;
 //   libmodbus  modbus_read_registers over its RTU backend, the reference;
 //   floor      a bare write, poll and read on the device: what the line and the driver cost alone.
 // Prints the medians, the ratio ours / libmodbus against its goal, and where our time goes.
@@ -80,15 +80,15 @@ void MeasureOurs(const std::string& device, int reads, int warmUp, OursFigures& 
     send = [&] {
         firstChunk = true;
         sent = Clock::now();
-        core.master.ModbusReadMulReg(BlockStart, BlockWords);
-        core.master.ReplyAction = onReply;
+        core.master.ReadRegisters(BlockStart, BlockWords);
+        core.master.replyAction = onReply;
     };
     QTimer::singleShot(0, &loop, send);
     const double cpuBefore = ThreadCpuMicroseconds();
     const bool finished = RunWhileProgressing(loop, [&] { return done; });
     figures.cpu.micros += ThreadCpuMicroseconds() - cpuBefore;
     figures.cpu.reads += done;
-    core.Comm1.StopComm();
+    core.serialPort.Close();
     if (!finished || core.view.messages != 0)
         throw std::runtime_error("our master stalled after " + std::to_string(done) + " reads");
 }
@@ -176,7 +176,7 @@ int Run(bool quick) {
     const double ratio = oursMedian / libmodbusMedian;
     std::printf("Block read round trip over a pseudo-terminal, virtual driver unpaced (%d rounds of %d reads)\n",
                 rounds, readsPerRound);
-    PrintSpread("ours (master, TComm, Qt loop)", ours.roundTrips, "us");
+    PrintSpread("ours (master, SerialPort, Qt loop)", ours.roundTrips, "us");
     PrintSpread("  of which request to first bytes", ours.toFirstBytes, "us");
     std::printf("  %-34s %.2f\n", "  received chunks per reply", static_cast<double>(ours.chunks) / ours.roundTrips.size());
     PrintSpread("libmodbus modbus_read_registers", libmodbus, "us");

@@ -2,12 +2,12 @@
 // expiries and new requests between chunks, and bytes delivered again while a message box or a
 // reply action is open, as a nested event loop does.
 //
-// Input: byte 0 is TerminalAddress. Of the rest, received bytes are taken from the front and the
+// Input: byte 0 is slaveAddress. Of the rest, received bytes are taken from the front and the
 // steps from the back: a step below 0xE0 delivers a chunk of step + 1 bytes; 0xE0 to 0xEF takes
 // the next step byte as a length n, and delivers n bytes followed by their CRC in one chunk, so
 // that frames with a correct CRC are easy to reach; 0xF0 to 0xF7 lets the reply timer expire;
 // 0xF8 to 0xFB sends a read of the block; 0xFC to 0xFF takes the next step byte as the new
-// TerminalAddress. A nested delivery takes its length (0 to 255) from the back.
+// slaveAddress. A nested delivery takes its length (0 to 255) from the back.
 //
 // Invariants: the assembler stays in its four states and never holds or expects more than its
 // buffer; the image changes only through a displayed read reply, shown with the gauge at 100.
@@ -50,7 +50,7 @@ std::vector<std::uint8_t> ReadReplyOf(std::uint8_t slave, const ParameterImage& 
 
 class Harness final : SerialLine, ReplyTimer, OperatorView {
 public:
-    Harness(std::uint8_t address, FuzzedDataProvider& input) : input_(input) { master_.TerminalAddress = address; }
+    Harness(std::uint8_t address, FuzzedDataProvider& input) : input_(input) { master_.slaveAddress = address; }
 
     void Run() {
         while (input_.remaining_bytes() > 0) {
@@ -63,12 +63,12 @@ public:
                 AppendCrc(chunk.data(), static_cast<std::uint16_t>(chunk.size() - 2));
                 Deliver(chunk);
             } else if (step < FirstRequestStep) {
-                master_.Timer1Timer();
+                master_.ReplyTimerExpired();
             } else if (step < FirstAddressStep) {
-                master_.ModbusReadMulReg(BlockStart, BlockWords);
-                master_.ReplyAction = [this] { DeliverNested(); };  // an action that opens a message box
+                master_.ReadRegisters(BlockStart, BlockWords);
+                master_.replyAction = [this] { DeliverNested(); };  // an action that opens a message box
             } else {
-                master_.TerminalAddress = input_.ConsumeIntegral<std::uint8_t>();
+                master_.slaveAddress = input_.ConsumeIntegral<std::uint8_t>();
             }
             CheckAssembler();
         }
@@ -82,7 +82,7 @@ private:
         delivered_.insert(delivered_.end(), chunk.begin(), chunk.end());
         const ParameterImage before = image_;
         const std::uint64_t displaysBefore = displays_;
-        master_.Comm1ReceiveData(chunk.data(), static_cast<std::uint16_t>(chunk.size()));
+        master_.ReceiveBytes(chunk.data(), static_cast<std::uint16_t>(chunk.size()));
         CheckAssembler();
         Require(displays_ == displaysBefore ? image_ == before : image_ == displayed_);
         return true;
@@ -97,13 +97,12 @@ private:
     }
 
     void CheckAssembler() const {
-        Require(master_.RxState >= 0 && master_.RxState <= 3);
-        Require(master_.RxLength >= 0 && master_.RxLength <= static_cast<int>(MaxFrameBytes));
-        if (master_.RxState == 3)
-            Require(master_.RxRemaining > 0 && master_.RxLength + master_.RxRemaining <= static_cast<int>(MaxFrameBytes));
+        Require(master_.replyLength >= 0 && master_.replyLength <= static_cast<int>(MaxFrameBytes));
+        if (master_.assemblyStep == ModbusMaster::AssemblyStep::RestOfFrame)
+            Require(master_.bytesToCome > 0 && master_.replyLength + master_.bytesToCome <= static_cast<int>(MaxFrameBytes));
     }
 
-    bool WriteCommData(const std::uint8_t*, std::uint16_t) override { return true; }
+    bool WriteFrame(const std::uint8_t*, std::uint16_t) override { return true; }
 
     void SetEnabled(bool on) override { timerOn_ = on; }
     bool Enabled() const override { return timerOn_; }
@@ -111,18 +110,18 @@ private:
     int Interval() const override { return interval_; }
 
     void ShowMessage(const std::string&) override { DeliverNested(); }
-    void SetGauge(int percent) override { gauge_ = percent; }
-    void ServoPrarDisplay() override {
+    void SetProgress(int percent) override { gauge_ = percent; }
+    void ShowImage() override {
         Require(gauge_ == 100);
         ++displays_;
         displayed_ = image_;
         if (!nested_) {
-            const auto reply = ReadReplyOf(master_.TerminalAddress, image_);
+            const auto reply = ReadReplyOf(master_.slaveAddress, image_);
             Require(std::search(delivered_.begin(), delivered_.end(), reply.begin(), reply.end()) != delivered_.end());
         }
     }
-    void ServoReadWriteData_PrarDisplay() override {}
-    void AppendLog(const std::string&) override {}
+    void ShowSettings() override {}
+    void AppendTransmitLog(const std::string&) override {}
 
     FuzzedDataProvider& input_;
     ParameterImage image_{};

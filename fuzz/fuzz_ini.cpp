@@ -78,16 +78,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const ConnectionSettings read = ReadConnectionSettings(ini);
     ConnectionSettings changed;
-    changed.comnuber = read.comnuber ^ 1;
-    changed.bps = ~read.bps;
-    changed.rtuno = "7" + read.rtuno + "\r\n8 ";  // a line break inside, written as blanks, and a blank after
+    changed.portIndex = read.portIndex ^ 1;
+    changed.baudIndex = ~read.baudIndex;
+    changed.terminalNumber = "7" + read.terminalNumber + "\r\n8 ";  // a line break inside, written as blanks, and a blank after
     WriteConnectionSettings(ini, changed);
     const std::string written = ini.Text();
 
     const ConnectionSettings reread = ReadConnectionSettings(IniFile(written));
-    Require(reread.comnuber == changed.comnuber);
-    Require(reread.bps == changed.bps);
-    Require(reread.rtuno == AsReadBack(changed.rtuno));
+    Require(reread.portIndex == changed.portIndex);
+    Require(reread.baudIndex == changed.baudIndex);
+    Require(reread.terminalNumber == AsReadBack(changed.terminalNumber));
     // A last line without a line break gains one, "\r\n" in a file that uses them.
     const std::vector<std::string> untouchable = UntouchableLines(written);
     Require(untouchable == UntouchableLines(text) || untouchable == UntouchableLines(text + "\r"));

@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const ParameterImage before = StartImage();
     ParameterImage image = before;
-    const FileResult loaded = LoadBinFileToServoPra(file, image);
+    const FileResult loaded = LoadParameterFile(file, image);
     if (size != ParameterFileLength) {
         Require(!loaded.ok && !loaded.reason.empty());
         Require(image == before);
@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(image[i] == static_cast<std::uint16_t>(data[2 * i] | data[2 * i + 1] << 8));
 
     const fs::path saved = folder / "saved.esp";
-    Require(SaveServoPraToFile(saved, image).ok);
+    Require(SaveParameterFile(saved, image).ok);
     Require(ReadFile(saved) == std::vector<std::uint8_t>(data, data + size));
     return 0;
 }

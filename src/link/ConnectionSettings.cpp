@@ -11,16 +11,16 @@ const char* const TerminalSection = "终端地址";
 ConnectionSettings ReadConnectionSettings(const IniFile& ini) {
     const ConnectionSettings defaults;
     ConnectionSettings s;
-    s.comnuber = ini.ReadInteger(CommSection, "comnuber", defaults.comnuber);
-    s.bps = ini.ReadInteger(CommSection, "bps", defaults.bps);
-    s.rtuno = ini.ReadString(TerminalSection, "rtuno", defaults.rtuno);
+    s.portIndex = ini.ReadInteger(CommSection, "comnuber", defaults.portIndex);
+    s.baudIndex = ini.ReadInteger(CommSection, "bps", defaults.baudIndex);
+    s.terminalNumber = ini.ReadString(TerminalSection, "rtuno", defaults.terminalNumber);
     return s;
 }
 
 void WriteConnectionSettings(IniFile& ini, const ConnectionSettings& settings) {
-    ini.WriteInteger(CommSection, "comnuber", settings.comnuber);
-    ini.WriteInteger(CommSection, "bps", settings.bps);
-    ini.WriteString(TerminalSection, "rtuno", settings.rtuno);
+    ini.WriteInteger(CommSection, "comnuber", settings.portIndex);
+    ini.WriteInteger(CommSection, "bps", settings.baudIndex);
+    ini.WriteString(TerminalSection, "rtuno", settings.terminalNumber);
 }
 
 }  // namespace bldcfg

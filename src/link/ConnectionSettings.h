@@ -9,9 +9,9 @@
 namespace bldcfg {
 
 struct ConnectionSettings {
-    int comnuber = 0;          // position in this run's port list
-    int bps = 3;               // position in the baud-rate list: "9600"
-    std::string rtuno = "1";   // text of the terminal-number field
+    int portIndex = 0;                 // position in this run's port list ("comnuber")
+    int baudIndex = 3;                 // position in the baud-rate list, "9600" ("bps")
+    std::string terminalNumber = "1";  // text of the terminal-number field ("rtuno")
 };
 
 // Missing keys and values that are no number give the defaults above.

@@ -7,7 +7,7 @@
 namespace bldcfg {
 namespace {
 
-// A read reply holds at most 96 data bytes in RxFrame: 3 + 96 + 2 = 101. The driver's block
+// A read reply holds at most 96 data bytes in replyFrame: 3 + 96 + 2 = 101. The driver's block
 // read has 64; a larger count is dropped before a byte could land past the buffer.
 constexpr std::uint8_t LargestByteCount = MaxFrameBytes - 5;
 constexpr std::uint8_t BlockByteCount = 2 * BlockWords;
@@ -26,33 +26,33 @@ std::string HexLogLine(const std::uint8_t* data, std::size_t length) {
     return line;
 }
 
-ModbusMaster::ModbusMaster(ParameterImage& servoPra, SerialLine& comm, ReplyTimer& timer,
+ModbusMaster::ModbusMaster(ParameterImage& image, SerialLine& line, ReplyTimer& replyTimer,
                            OperatorView& view)
-    : ServoPra(servoPra), Comm1(comm), Timer1(timer), View(view) {}
+    : image_(image), line_(line), replyTimer_(replyTimer), view_(view) {}
 
 void ModbusMaster::Send(const Frame& frame) {
-    Comm1.WriteCommData(frame.bytes.data(), frame.length);  // a closed port simply sends nothing
+    line_.WriteFrame(frame.bytes.data(), frame.length);  // a closed port simply sends nothing
     ResetSlots();
 }
 
 void ModbusMaster::ResetSlots() {
-    ReplyAction = [this] { NoAction(); };
-    TimeoutAction = [this] { ReportTimeout(); };
+    replyAction = [this] { NoAction(); };
+    timeoutAction = [this] { ReportTimeout(); };
 }
 
-void ModbusMaster::ModbusSetSigReg(std::uint16_t address, std::uint16_t data) {
-    const Frame frame = WriteRegisterFrame(TerminalAddress, address, data);
+void ModbusMaster::WriteRegister(std::uint16_t address, std::uint16_t value) {
+    const Frame frame = WriteRegisterFrame(slaveAddress, address, value);
     Send(frame);
-    View.AppendLog(HexLogLine(frame.bytes.data(), frame.length));
+    view_.AppendTransmitLog(HexLogLine(frame.bytes.data(), frame.length));
 }
 
-void ModbusMaster::ModbusReadMulReg(std::uint16_t address, std::uint16_t len) {
-    Send(ReadRegistersFrame(TerminalAddress, address, len));
+void ModbusMaster::ReadRegisters(std::uint16_t address, std::uint16_t count) {
+    Send(ReadRegistersFrame(slaveAddress, address, count));
 }
 
-void ModbusMaster::ModbusWrMulReg(std::uint16_t address, const std::uint16_t* datapt,
-                                  std::uint16_t len) {
-    Send(WriteRegistersFrame(TerminalAddress, address, datapt, len));
+void ModbusMaster::WriteRegisters(std::uint16_t address, const std::uint16_t* values,
+                                  std::uint16_t count) {
+    Send(WriteRegistersFrame(slaveAddress, address, values, count));
 }
 
 void ModbusMaster::Run(const Action& slot) {
@@ -61,83 +61,85 @@ void ModbusMaster::Run(const Action& slot) {
     if (action) action();
 }
 
-void ModbusMaster::Timer1Timer() { Run(TimeoutAction); }
+void ModbusMaster::ReplyTimerExpired() { Run(timeoutAction); }
 
 void ModbusMaster::ReportTimeout() {
-    Timer1.SetEnabled(false);
-    View.ShowMessage("通信超时");
-    View.SetGauge(0);
+    replyTimer_.SetEnabled(false);
+    view_.ShowMessage("通信超时");
+    view_.SetProgress(0);
 }
 
 void ModbusMaster::DeferImageUpdate(std::uint16_t& word, std::uint16_t value) {
-    PendingWord = &word;
-    PendingValue = value;
-    ReplyAction = [this] { CommitPendingValue(); };
+    pendingWord_ = &word;
+    pendingValue_ = value;
+    replyAction = [this] { CommitPendingValue(); };
 }
 
 void ModbusMaster::CommitPendingValue() {
-    if (PendingWord) *PendingWord = PendingValue;
+    if (pendingWord_) *pendingWord_ = pendingValue_;
 }
 
-void ModbusMaster::Comm1ReceiveData(const std::uint8_t* buffer, std::uint16_t length) {
-    Timer1.SetEnabled(true);
-    for (std::uint16_t i = 0; i < length; ++i) AssembleByte(buffer[i]);
+void ModbusMaster::ReceiveBytes(const std::uint8_t* bytes, std::uint16_t length) {
+    replyTimer_.SetEnabled(true);
+    for (std::uint16_t i = 0; i < length; ++i) AssembleByte(bytes[i]);
 }
 
-void ModbusMaster::AssembleByte(std::uint8_t b) {
-    switch (RxState) {
-    case 0:
-        if (b == TerminalAddress) {
-            RxFrame[0] = b;
-            RxState = 1;
+void ModbusMaster::AssembleByte(std::uint8_t byte) {
+    switch (assemblyStep) {
+    case AssemblyStep::SlaveAddress:
+        if (byte == slaveAddress) {
+            replyFrame[0] = byte;
+            assemblyStep = AssemblyStep::FunctionCode;
         }
         return;
-    case 1:
-        RxFrame[1] = b;
-        RxState = (b == ReadHoldingRegisters || b == WriteSingleRegister || b == WriteMultipleRegisters) ? 2 : 0;
+    case AssemblyStep::FunctionCode:
+        replyFrame[1] = byte;
+        assemblyStep = (byte == ReadHoldingRegisters || byte == WriteSingleRegister || byte == WriteMultipleRegisters)
+                           ? AssemblyStep::ThirdByte
+                           : AssemblyStep::SlaveAddress;
         return;
-    case 2:
-        RxFrame[2] = b;
-        RxLength = 3;
-        if (RxFrame[1] == ReadHoldingRegisters) {
-            if (b > LargestByteCount) {  // cannot be held: drop it and wait for the next start byte
-                RxState = 0;
-                RxLength = 0;
+    case AssemblyStep::ThirdByte:
+        replyFrame[2] = byte;
+        replyLength = 3;
+        if (replyFrame[1] == ReadHoldingRegisters) {
+            if (byte > LargestByteCount) {  // cannot be held: drop it and wait for the next start byte
+                assemblyStep = AssemblyStep::SlaveAddress;
+                replyLength = 0;
                 return;
             }
-            RxRemaining = static_cast<std::uint8_t>(b + 2);
+            bytesToCome = static_cast<std::uint8_t>(byte + 2);
         } else {
-            RxRemaining = 5;
+            bytesToCome = 5;
         }
-        RxState = 3;
+        assemblyStep = AssemblyStep::RestOfFrame;
         return;
-    default:
-        RxFrame[RxLength++] = b;
-        if (--RxRemaining != 0) return;
-        Timer1.SetEnabled(false);
+    case AssemblyStep::RestOfFrame:
+        replyFrame[replyLength++] = byte;
+        if (--bytesToCome != 0) return;
+        replyTimer_.SetEnabled(false);
         // Process a copy with the assembler already back at waiting: a message box shown while
         // the frame is processed runs a nested event loop, and bytes received then start afresh.
         std::uint8_t frame[MaxFrameBytes];
-        const int frameLength = RxLength;
-        std::copy(RxFrame, RxFrame + frameLength, frame);
-        RxState = 0;
-        RxLength = 0;
+        const int frameLength = replyLength;
+        std::copy(replyFrame, replyFrame + frameLength, frame);
+        assemblyStep = AssemblyStep::SlaveAddress;
+        replyLength = 0;
         ProcessReplyFrame(frame, frameLength);
         return;
     }
 }
 
 void ModbusMaster::ProcessReplyFrame(const std::uint8_t* frame, int length) {
-    if (frame[0] != TerminalAddress) return;  // the address changed while the frame came in
+    if (frame[0] != slaveAddress) return;  // the address changed while the frame came in
     switch (frame[1]) {
     case ReadHoldingRegisters:
         if (ModbusCrc16(frame, static_cast<std::size_t>(length)) != 0) return;  // damaged: dropped silently
         if (frame[2] != BlockByteCount) return;
         for (std::size_t i = 0; i < BlockWords; ++i)
-            ServoPra[i] = static_cast<std::uint16_t>(frame[3 + 2 * i] << 8 | frame[4 + 2 * i]);
-        View.SetGauge(100);
-        View.ServoPrarDisplay();
-        Run(ReplyAction);
+            image_[i] = static_cast<std::uint16_t>(frame[3 + 2 * i] << 8 | frame[4 + 2 * i]);
+        view_.SetProgress(100);
+        view_.ShowImage();
+        Run(replyAction);
         return;
     case WriteMultipleRegisters:
         CheckEcho(frame, length, "接收校验错");
@@ -153,11 +155,11 @@ void ModbusMaster::ProcessReplyFrame(const std::uint8_t* frame, int length) {
 // The echo of a write is not compared with the request: any CRC-correct echo completes it.
 void ModbusMaster::CheckEcho(const std::uint8_t* frame, int length, const char* crcMessage) {
     if (!HasValidCrc(frame, static_cast<std::size_t>(length))) {
-        View.ShowMessage(crcMessage);
+        view_.ShowMessage(crcMessage);
         return;
     }
-    View.SetGauge(100);
-    Run(ReplyAction);
+    view_.SetProgress(100);
+    Run(replyAction);
 }
 
 }  // namespace bldcfg

@@ -16,18 +16,18 @@ using Action = std::function<void()>;
 
 class ModbusMaster {
 public:
-    ModbusMaster(ParameterImage& servoPra, SerialLine& comm, ReplyTimer& timer, OperatorView& view);
+    ModbusMaster(ParameterImage& image, SerialLine& line, ReplyTimer& replyTimer, OperatorView& view);
 
-    // Requests. Each sends its frame, sets ReplyAction to NoAction and TimeoutAction to
+    // Requests. Each sends its frame, sets replyAction to NoAction and timeoutAction to
     // ReportTimeout, and returns at once; none touches the reply timer.
-    void ModbusSetSigReg(std::uint16_t address, std::uint16_t data);
-    void ModbusReadMulReg(std::uint16_t address, std::uint16_t len);
-    void ModbusWrMulReg(std::uint16_t address, const std::uint16_t* datapt, std::uint16_t len);
+    void WriteRegister(std::uint16_t address, std::uint16_t value);
+    void ReadRegisters(std::uint16_t address, std::uint16_t count);
+    void WriteRegisters(std::uint16_t address, const std::uint16_t* values, std::uint16_t count);
 
     // Received bytes, any chunk size.
-    void Comm1ReceiveData(const std::uint8_t* buffer, std::uint16_t length);
-    // Expiry of the reply timer: runs TimeoutAction.
-    void Timer1Timer();
+    void ReceiveBytes(const std::uint8_t* bytes, std::uint16_t length);
+    // Expiry of the reply timer: runs timeoutAction.
+    void ReplyTimerExpired();
 
     void NoAction() {}
     void ReportTimeout();
@@ -35,30 +35,31 @@ public:
     void DeferImageUpdate(std::uint16_t& word, std::uint16_t value);
     void CommitPendingValue();
 
-    std::uint8_t TerminalAddress = 0;
-    Action ReplyAction;    // empty until the first request: running it does nothing
-    Action TimeoutAction;
+    std::uint8_t slaveAddress = 0;
+    Action replyAction;    // empty until the first request: running it does nothing
+    Action timeoutAction;
 
-    // Reply assembler.
-    int RxState = 0;  // 0 start byte, 1 function code, 2 third byte, 3 rest of the frame
-    std::uint8_t RxFrame[MaxFrameBytes] = {};
-    int RxLength = 0;
-    std::uint8_t RxRemaining = 0;
+    // Reply assembler: where the next byte goes, the frame so far and the bytes still to come.
+    enum class AssemblyStep { SlaveAddress, FunctionCode, ThirdByte, RestOfFrame };
+    AssemblyStep assemblyStep = AssemblyStep::SlaveAddress;
+    std::uint8_t replyFrame[MaxFrameBytes] = {};
+    int replyLength = 0;
+    std::uint8_t bytesToCome = 0;
 
 private:
     void ResetSlots();
     void Send(const Frame& frame);
-    void AssembleByte(std::uint8_t b);
+    void AssembleByte(std::uint8_t byte);
     void ProcessReplyFrame(const std::uint8_t* frame, int length);
     void CheckEcho(const std::uint8_t* frame, int length, const char* crcMessage);
     static void Run(const Action& slot);
 
-    ParameterImage& ServoPra;
-    SerialLine& Comm1;
-    ReplyTimer& Timer1;
-    OperatorView& View;
-    std::uint16_t* PendingWord = nullptr;
-    std::uint16_t PendingValue = 0;
+    ParameterImage& image_;
+    SerialLine& line_;
+    ReplyTimer& replyTimer_;
+    OperatorView& view_;
+    std::uint16_t* pendingWord_ = nullptr;
+    std::uint16_t pendingValue_ = 0;
 };
 
 // The transmit-log line of a frame: each byte as two uppercase hex digits and one space.

@@ -6,7 +6,7 @@ QtReplyTimer::QtReplyTimer() {
     timer_.setTimerType(Qt::PreciseTimer);  // reply time-outs of 150 and 200 ms, not 5 % either way
     timer_.setInterval(150);
     QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
-        if (OnTimer) OnTimer();
+        if (onExpired) onExpired();
     });
 }
 

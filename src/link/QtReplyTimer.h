@@ -1,5 +1,5 @@
 #pragma once
-// The reply timer Timer1 over a QTimer. QTimer::start() and setInterval() always start a new
+// The reply timer over a QTimer. QTimer::start() and setInterval() always start a new
 // period, so the QTimer is only touched when the state or the interval really changes.
 
 #include <QTimer>
@@ -20,7 +20,7 @@ public:
     int Interval() const override;
 
     // Runs at each expiry of the period while the timer is on.
-    std::function<void()> OnTimer;
+    std::function<void()> onExpired;
 
     // Milliseconds left in the running period; -1 when off.
     int RemainingTime() const;

@@ -12,10 +12,10 @@ class SerialLine {
 public:
     virtual ~SerialLine() = default;
     // Copies the frame and queues it for sending; false, and nothing sent, when the port is closed.
-    virtual bool WriteCommData(const std::uint8_t* data, std::uint16_t length) = 0;
+    virtual bool WriteFrame(const std::uint8_t* data, std::uint16_t length) = 0;
 };
 
-// The reply timer Timer1. Enabling an enabled timer, or setting the interval it already has,
+// The reply timer. Enabling an enabled timer, or setting the interval it already has,
 // does not restart the running period; switching it on from off, or changing the interval
 // while it runs, starts a new full period.
 class ReplyTimer {
@@ -33,10 +33,10 @@ class OperatorView {
 public:
     virtual ~OperatorView() = default;
     virtual void ShowMessage(const std::string& text) = 0;  // UTF-8
-    virtual void SetGauge(int percent) = 0;                  // Gauge1, 0 to 100
-    virtual void ServoPrarDisplay() = 0;                     // show the whole image
-    virtual void ServoReadWriteData_PrarDisplay() = 0;       // show the settings only
-    virtual void AppendLog(const std::string& line) = 0;     // one line of the transmit log Memo1
+    virtual void SetProgress(int percent) = 0;              // the progress gauge, 0 to 100
+    virtual void ShowImage() = 0;                           // the whole image
+    virtual void ShowSettings() = 0;                        // the settings only
+    virtual void AppendTransmitLog(const std::string& line) = 0;  // one line of the transmit log
 };
 
 }  // namespace bldcfg

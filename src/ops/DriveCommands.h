@@ -16,35 +16,35 @@ constexpr const char* ClosedPortCaption = "打开串口";
 
 class DriveCommands {
 public:
-    DriveCommands(ModbusMaster& master, ParameterImage& servoPra, ReplyTimer& timer, OperatorView& view);
+    DriveCommands(ModbusMaster& master, ParameterImage& image, ReplyTimer& timer, OperatorView& view);
 
     // Read the whole block; repeated by RetryReadAll until a reply is complete. The port counts
     // as closed when the port toggle shows ClosedPortCaption.
-    void Button12Click(const std::string& portToggleCaption);
+    void ReadDriver(const std::string& portToggleCaption);
     void RetryReadAll();
 
-    void Button4Click();  // software disable
-    void Button5Click();  // software enable
-    void Button3Click();  // clear alarms
+    void DisableDrive();  // software disable
+    void EnableDrive();  // software enable
+    void ClearAlarms();  // clear alarms
     void RefreshParameters();
 
-    void Button17Click();  // save to EEPROM, only with the drive stopped
+    void SaveToEeprom();  // save to EEPROM, only with the drive stopped
     void SaveEepromIfStopped();
 
-    void Button1Click();  // test write of an input mode the lists do not offer
+    void WriteTestInputMode();  // an input mode that the lists do not offer
 
     // Timer expiries handled by RetryReadAll since the last give-up; a read-all does not reset it.
-    int RetryCount = 0;
+    int retryCount = 0;
 
 private:
     void ReadAll();
     void ReadAllWithRetries();
     void CommandStatusWord(std::uint16_t command);
 
-    ModbusMaster& Master;
-    ParameterImage& ServoPra;
-    ReplyTimer& Timer1;
-    OperatorView& View;
+    ModbusMaster& master_;
+    ParameterImage& image_;
+    ReplyTimer& replyTimer_;
+    OperatorView& view_;
 };
 
 }  // namespace bldcfg

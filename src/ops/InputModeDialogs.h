@@ -33,9 +33,9 @@ constexpr SpeedDialogRegisters IndependentSegmentSpeeds{SegmentSpeed, 4, Confirm
 
 class SpeedDialog {
 public:
-    SpeedDialog(const SpeedDialogRegisters& words, ModbusMaster& master, ParameterImage& servoPra, OperatorView& view);
+    SpeedDialog(const SpeedDialogRegisters& words, ModbusMaster& master, ParameterImage& image, OperatorView& view);
 
-    std::size_t EditCount() const { return Words.editCount; }
+    std::size_t EditCount() const { return registers_.editCount; }
 
     // What the edits show when the dialog opens: the image's speeds in RPM.
     std::vector<std::string> OpeningTexts() const;
@@ -43,19 +43,19 @@ public:
     // The key filter of every edit: digits, backspace and Enter; no sign, no point.
     static bool AcceptsKey(char16_t key);
 
-    // Enter in edit `edit` (0 for Edit1). Throws ConversionError for text that is not a whole
+    // Enter in edit `edit` (0 for the first). Throws ConversionError for text that is not a whole
     // number; a speed above the largest one shows a message. Either way nothing is sent.
-    void EditEnter(std::size_t edit, const std::string& text);
+    void EnterSpeed(std::size_t edit, const std::string& text);
 
     // "确定" with the texts of all edits in order. Every text is converted before anything is
     // stored, so one bad entry (message or ConversionError) leaves the image and the line untouched.
     void Confirm(const std::vector<std::string>& texts);
 
 private:
-    const SpeedDialogRegisters Words;
-    ModbusMaster& Master;
-    ParameterImage& ServoPra;
-    OperatorView& View;
+    const SpeedDialogRegisters registers_;
+    ModbusMaster& master_;
+    ParameterImage& image_;
+    OperatorView& view_;
 };
 
 }  // namespace bldcfg

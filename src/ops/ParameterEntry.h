@@ -11,14 +11,25 @@
 
 namespace bldcfg {
 
-enum class EntryField { Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9, Edit10 };
+// The nine entry fields of the main window, named for the setting they enter.
+enum class EntryField {
+    SpeedKp,
+    SpeedKi,
+    SpeedLimit,
+    CurrentLimit,
+    OverCurrentTime,
+    CurrentLimitGain,
+    AccelTime,
+    DecelTime,
+    ThresholdSpeed,
+};
 
-// Edit5, Edit8 and Edit9 hold decimal numbers and take the point.
+// The current limit and the two ramp times hold decimal numbers and take the point.
 bool TakesPoint(EntryField field);
 
 class ParameterEntry {
 public:
-    ParameterEntry(ModbusMaster& master, ParameterImage& servoPra, OperatorView& view);
+    ParameterEntry(ModbusMaster& master, ParameterImage& image, OperatorView& view);
 
     // The key filter of every field: a character the field does not take becomes 0 (discarded).
     // Enter passes and sends the field's text.
@@ -31,23 +42,23 @@ public:
 
     // MotorConfig from both lists: hall spacing index * 256 + pole-pair code. Sends nothing while
     // either list has no selection (-1).
-    void MotorConfigSelect(int hallIndex, int poleIndex);
+    void SelectMotorConfig(int hallIndex, int poleIndex);
 
     // InputMode 0 to 4; no selection (-1) sends and records nothing.
-    void ComboBox4Change(int index);
+    void SelectInputMode(int index);
 
     // SignalPolarity: the list's bit changes in the image at once, then the whole word is sent.
-    void ComboBox5Click(int index);  // bit 0, enable
-    void ComboBox6Click(int index);  // bit 2, direction
-    void ComboBox7Click(int index);  // bit 1, brake
+    void SelectEnablePolarity(int index);  // bit 0, enable
+    void SelectDirectionPolarity(int index);  // bit 2, direction
+    void SelectBrakePolarity(int index);  // bit 1, brake
 
 private:
     void SendDeferred(std::size_t word, std::uint16_t value);
     void SendPolarityBit(std::uint16_t mask, int index);
 
-    ModbusMaster& Master;
-    ParameterImage& ServoPra;
-    OperatorView& View;
+    ModbusMaster& master_;
+    ParameterImage& image_;
+    OperatorView& view_;
 };
 
 }  // namespace bldcfg

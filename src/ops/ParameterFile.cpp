@@ -48,7 +48,7 @@ fs::path SaveTarget(const fs::path& path) {
 
 }  // namespace
 
-FileResult SaveServoPraToFile(const fs::path& name, const ParameterImage& servoPra) {
+FileResult SaveParameterFile(const fs::path& name, const ParameterImage& servoPra) {
     const fs::path path = SaveTarget(name);
     FileBytes bytes{};
     for (std::size_t i = 0; i < BlockWords; ++i) {
@@ -78,7 +78,7 @@ FileResult SaveServoPraToFile(const fs::path& name, const ParameterImage& servoP
     return written;
 }
 
-FileResult LoadBinFileToServoPra(const fs::path& filename, ParameterImage& servoPra) {
+FileResult LoadParameterFile(const fs::path& filename, ParameterImage& servoPra) {
     static const char* const CannotOpen = "无法打开文件";
 
     std::error_code ec;

@@ -49,7 +49,7 @@ constexpr std::array<UploadEntry, 24> UploadTable = {{
 
 class ParameterUpload {
 public:
-    ParameterUpload(ModbusMaster& master, ParameterImage& servoPra, OperatorView& view);
+    ParameterUpload(ModbusMaster& master, ParameterImage& image, OperatorView& view);
 
     // "从文件装载" once a file is chosen: loads it (on failure shows why and stops), shows the
     // settings and starts the upload from the first entry.
@@ -57,16 +57,16 @@ public:
     // "保存参数到文件" once a name is chosen; shows why when the save fails.
     void SaveToFile(const std::filesystem::path& path);
 
-    // A reply action: sends the entry at UploadIndex and stays the reply action, so that each
+    // A reply action: sends the entry at uploadIndex and stays the reply action, so that each
     // validated echo sends the next entry. Does nothing once all entries are sent.
     void UploadNextParameter();
 
-    int UploadIndex = 0;  // entries sent, 0 to 24
+    int uploadIndex = 0;  // entries sent, 0 to 24
 
 private:
-    ModbusMaster& Master;
-    ParameterImage& ServoPra;
-    OperatorView& View;
+    ModbusMaster& master_;
+    ParameterImage& image_;
+    OperatorView& view_;
 };
 
 }  // namespace bldcfg

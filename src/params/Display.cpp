@@ -37,24 +37,24 @@ const char* LampText(bool set) { return set ? "是" : "否"; }
 
 SettingsDisplay DisplaySettings(const ParameterImage& image) {
     SettingsDisplay s;
-    s.Edit7 = IntegerText(image[CurrentLimitGain]);
-    s.Edit5 = Fixed2Text(image[CurrentLimit], 100);
-    s.Edit6 = IntegerText(static_cast<long long>(image[OverCurrentTime]) * 2);
-    s.Edit2 = IntegerText(image[SpeedKp]);
-    s.Edit3 = IntegerText(image[SpeedKi]);
+    s.currentLimitGain = IntegerText(image[CurrentLimitGain]);
+    s.currentLimit = Fixed2Text(image[CurrentLimit], 100);
+    s.overCurrentTime = IntegerText(static_cast<long long>(image[OverCurrentTime]) * 2);
+    s.speedKp = IntegerText(image[SpeedKp]);
+    s.speedKi = IntegerText(image[SpeedKi]);
     const std::uint16_t motor = image[MotorConfig];
-    s.ComboBox1 = (motor >> 8) & 3;  // only two bits of the high byte count
-    s.ComboBox3 = PolePairIndex(static_cast<std::uint8_t>(motor & 0xFF));
+    s.hallSpacing = (motor >> 8) & 3;  // only two bits of the high byte count
+    s.polePairs = PolePairIndex(static_cast<std::uint8_t>(motor & 0xFF));
     const std::uint16_t mode = image[InputMode];
-    s.ComboBox4 = mode < InputModeCount ? mode : -1;
-    s.Edit4 = RpmText(image[SpeedLimit]);
-    s.Edit8 = GeneralText(image[AccelTime], 10);
-    s.Edit9 = GeneralText(image[DecelTime], 10);
-    s.Edit10 = RpmText(image[ThresholdSpeed]);
+    s.inputMode = mode < InputModeCount ? mode : -1;
+    s.speedLimit = RpmText(image[SpeedLimit]);
+    s.accelTime = GeneralText(image[AccelTime], 10);
+    s.decelTime = GeneralText(image[DecelTime], 10);
+    s.thresholdSpeed = RpmText(image[ThresholdSpeed]);
     const std::uint16_t polarity = image[SignalPolarity];
-    s.ComboBox5 = Bit(polarity, 0);
-    s.ComboBox7 = Bit(polarity, 1);
-    s.ComboBox6 = Bit(polarity, 2);
+    s.enablePolarity = Bit(polarity, 0);
+    s.brakePolarity = Bit(polarity, 1);
+    s.directionPolarity = Bit(polarity, 2);
     return s;
 }
 
@@ -62,18 +62,18 @@ ImageDisplay DisplayImage(const ParameterImage& image) {
     ImageDisplay d;
     d.title = EditionTitle(image[ModelCode]);
     d.settings = DisplaySettings(image);
-    d.Label23 = VoltsFromAdc(image[AdcOffset]);
-    d.Label22 = VoltsFromAdc(image[AnalogInputVoltage]);
-    d.Label21 = GeneralText(image[SupplyVoltage], 100) + " V";
-    d.Label13 = RpmText(image[CommandSpeed]) + " RPM";
-    d.Label14 = RpmText(image[FeedbackSpeed]) + " RPM";
-    d.Label56 = Fixed2Text(static_cast<std::int16_t>(image[FeedbackCurrent]), 100) + " A";
+    d.adcOffset = VoltsFromAdc(image[AdcOffset]);
+    d.analogInputVoltage = VoltsFromAdc(image[AnalogInputVoltage]);
+    d.supplyVoltage = GeneralText(image[SupplyVoltage], 100) + " V";
+    d.commandSpeed = RpmText(image[CommandSpeed]) + " RPM";
+    d.feedbackSpeed = RpmText(image[FeedbackSpeed]) + " RPM";
+    d.feedbackCurrent = Fixed2Text(static_cast<std::int16_t>(image[FeedbackCurrent]), 100) + " A";
     const std::uint16_t inputs = image[InputState];
-    d.Label12 = LevelText(Bit(inputs, 0));
-    d.Label26 = LevelText(Bit(inputs, 1));
-    d.Label25 = LevelText(Bit(inputs, 2));
-    d.Label28 = DigitsText(inputs, 5);
-    d.Label27 = DigitsText(image[HallState], 2);
+    d.enableInput = LevelText(Bit(inputs, 0));
+    d.brakeInput = LevelText(Bit(inputs, 1));
+    d.directionInput = LevelText(Bit(inputs, 2));
+    d.multiSpeedInputs = DigitsText(inputs, 5);
+    d.hallSignals = DigitsText(image[HallState], 2);
     for (std::size_t bit = 0; bit < d.lamps.size(); ++bit) d.lamps[bit] = Bit(image[StatusWord], static_cast<int>(bit));
     return d;
 }

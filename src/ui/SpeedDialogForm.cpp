@@ -105,7 +105,7 @@ bool SpeedDialogForm::eventFilter(QObject* watched, QEvent* event) {
 bool SpeedDialogForm::EditKeyPress(std::size_t edit, const QKeyEvent& key) {
     const char16_t character = KeyCharacter(key);
     if (character == EnterKey) {
-        Guarded([&] { Logic.EditEnter(edit, Edits[edit]->text().toStdString()); })();
+        Guarded([&] { Logic.EnterSpeed(edit, Edits[edit]->text().toStdString()); })();
         return true;
     }
     return character != 0 && !SpeedDialog::AcceptsKey(character);

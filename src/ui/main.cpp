@@ -179,15 +179,15 @@ TForm1::TForm1(QString settingsPath, PortScan scanPorts, QWidget* parent)
 }
 
 void TForm1::ConnectHandlers() {
-    Comm1.OnReceiveData = Guarded([this](const std::uint8_t* buffer, std::uint16_t length) {
-        Comm1ReceiveData(buffer, length);
+    Comm1.onReceived = Guarded([this](const std::uint8_t* buffer, std::uint16_t length) {
+        ReceiveBytes(buffer, length);
     });
-    Timer1.OnTimer = Guarded([this] { Timer1Timer(); });
+    Timer1.onExpired = Guarded([this] { ReplyTimerExpired(); });
 
     const std::pair<QPushButton*, void (TForm1::*)()> buttons[] = {
-        {Button13, &TForm1::Button13Click}, {Button16, &TForm1::Button16Click}, {Button12, &TForm1::Button12Click},
-        {Button4, &TForm1::Button4Click},   {Button5, &TForm1::Button5Click},   {Button3, &TForm1::Button3Click},
-        {Button17, &TForm1::Button17Click}, {Button1, &TForm1::Button1Click},   {Button11, &TForm1::Button11Click},
+        {Button13, &TForm1::Button13Click}, {Button16, &TForm1::Button16Click}, {Button12, &TForm1::ReadDriver},
+        {Button4, &TForm1::DisableDrive},   {Button5, &TForm1::EnableDrive},   {Button3, &TForm1::ClearAlarms},
+        {Button17, &TForm1::SaveToEeprom}, {Button1, &TForm1::Button1Click},   {Button11, &TForm1::Button11Click},
         {Button15, &TForm1::Button15Click}, {Button2, &TForm1::Button2Click},
     };
     for (const auto& [button, handler] : buttons)
@@ -196,17 +196,17 @@ void TForm1::ConnectHandlers() {
     // The operator's pick only: selections set by the display emit no `activated`.
     const std::pair<DropDownList*, void (TForm1::*)()> lists[] = {
         {ComboBox1, &TForm1::ComboBox1Select}, {ComboBox3, &TForm1::ComboBox3Select},
-        {ComboBox4, &TForm1::ComboBox4Change}, {ComboBox5, &TForm1::ComboBox5Click},
-        {ComboBox6, &TForm1::ComboBox6Click},  {ComboBox7, &TForm1::ComboBox7Click},
+        {ComboBox4, &TForm1::SelectInputMode}, {ComboBox5, &TForm1::SelectEnablePolarity},
+        {ComboBox6, &TForm1::SelectDirectionPolarity},  {ComboBox7, &TForm1::SelectBrakePolarity},
     };
     for (const auto& [list, handler] : lists)
         connect(list, &QComboBox::activated, this, Guarded([this, handler = handler] { (this->*handler)(); }));
     // The input mode also changes when the operator types into the list (then nothing is selected).
-    connect(ComboBox4->lineEdit(), &QLineEdit::textEdited, this, Guarded([this] { ComboBox4Change(); }));
+    connect(ComboBox4->lineEdit(), &QLineEdit::textEdited, this, Guarded([this] { SelectInputMode(); }));
 
-    entryEdits_ = {{{Edit2, EntryField::Edit2}, {Edit3, EntryField::Edit3}, {Edit4, EntryField::Edit4},
-                    {Edit5, EntryField::Edit5}, {Edit6, EntryField::Edit6}, {Edit7, EntryField::Edit7},
-                    {Edit8, EntryField::Edit8}, {Edit9, EntryField::Edit9}, {Edit10, EntryField::Edit10}}};
+    entryEdits_ = {{{Edit2, EntryField::SpeedKp}, {Edit3, EntryField::SpeedKi}, {Edit4, EntryField::SpeedLimit},
+                    {Edit5, EntryField::CurrentLimit}, {Edit6, EntryField::OverCurrentTime}, {Edit7, EntryField::CurrentLimitGain},
+                    {Edit8, EntryField::AccelTime}, {Edit9, EntryField::DecelTime}, {Edit10, EntryField::ThresholdSpeed}}};
     for (const EntryEdit& entry : entryEdits_) entry.edit->installEventFilter(this);
 
     OpenDialog1 = [this] { return QFileDialog::getOpenFileName(this, QString(), QString(), ParameterFileFilter); };
@@ -407,50 +407,50 @@ void TForm1::ShowMessage(const std::string& text) {
     ShowMessageBox(this, QMessageBox::Information, Text(text));
 }
 
-void TForm1::SetGauge(int percent) { Gauge1->setValue(percent); }
+void TForm1::SetProgress(int percent) { Gauge1->setValue(percent); }
 
-void TForm1::AppendLog(const std::string& line) { Memo1->appendPlainText(Text(line)); }
+void TForm1::AppendTransmitLog(const std::string& line) { Memo1->appendPlainText(Text(line)); }
 
 // Setting texts and selections from code emits neither `activated` nor `textEdited`, so no
 // entry handler runs and nothing is written back to the driver.
-void TForm1::ShowSettings(const SettingsDisplay& s) {
-    Edit7->setText(Text(s.Edit7));
-    Edit5->setText(Text(s.Edit5));
-    Edit6->setText(Text(s.Edit6));
-    Edit2->setText(Text(s.Edit2));
-    Edit3->setText(Text(s.Edit3));
-    ComboBox1->setCurrentIndex(s.ComboBox1);
-    if (s.ComboBox3) ComboBox3->setCurrentIndex(*s.ComboBox3);
-    if (s.ComboBox4 >= 0)
-        ComboBox4->setCurrentIndex(s.ComboBox4);
+void TForm1::ApplySettingsDisplay(const SettingsDisplay& s) {
+    Edit7->setText(Text(s.currentLimitGain));
+    Edit5->setText(Text(s.currentLimit));
+    Edit6->setText(Text(s.overCurrentTime));
+    Edit2->setText(Text(s.speedKp));
+    Edit3->setText(Text(s.speedKi));
+    ComboBox1->setCurrentIndex(s.hallSpacing);
+    if (s.polePairs) ComboBox3->setCurrentIndex(*s.polePairs);
+    if (s.inputMode >= 0)
+        ComboBox4->setCurrentIndex(s.inputMode);
     else
         ComboBox4->ShowUnselectedText(QString());
-    Edit4->setText(Text(s.Edit4));
-    Edit8->setText(Text(s.Edit8));
-    Edit9->setText(Text(s.Edit9));
-    Edit10->setText(Text(s.Edit10));
-    ComboBox5->setCurrentIndex(s.ComboBox5);
-    ComboBox6->setCurrentIndex(s.ComboBox6);
-    ComboBox7->setCurrentIndex(s.ComboBox7);
+    Edit4->setText(Text(s.speedLimit));
+    Edit8->setText(Text(s.accelTime));
+    Edit9->setText(Text(s.decelTime));
+    Edit10->setText(Text(s.thresholdSpeed));
+    ComboBox5->setCurrentIndex(s.enablePolarity);
+    ComboBox6->setCurrentIndex(s.directionPolarity);
+    ComboBox7->setCurrentIndex(s.brakePolarity);
 }
 
-void TForm1::ServoReadWriteData_PrarDisplay() { ShowSettings(DisplaySettings(ServoPra)); }
+void TForm1::ShowSettings() { ApplySettingsDisplay(DisplaySettings(ServoPra)); }
 
-void TForm1::ServoPrarDisplay() {
+void TForm1::ShowImage() {
     const ImageDisplay d = DisplayImage(ServoPra);
     setWindowTitle(Text(d.title));
-    ShowSettings(d.settings);
-    Label23->setText(Text(d.Label23));
-    Label22->setText(Text(d.Label22));
-    Label21->setText(Text(d.Label21));
-    Label13->setText(Text(d.Label13));
-    Label14->setText(Text(d.Label14));
-    Label56->setText(Text(d.Label56));
-    Label12->setText(Text(d.Label12));
-    Label26->setText(Text(d.Label26));
-    Label25->setText(Text(d.Label25));
-    Label28->setText(Text(d.Label28));
-    Label27->setText(Text(d.Label27));
+    ApplySettingsDisplay(d.settings);
+    Label23->setText(Text(d.adcOffset));
+    Label22->setText(Text(d.analogInputVoltage));
+    Label21->setText(Text(d.supplyVoltage));
+    Label13->setText(Text(d.commandSpeed));
+    Label14->setText(Text(d.feedbackSpeed));
+    Label56->setText(Text(d.feedbackCurrent));
+    Label12->setText(Text(d.enableInput));
+    Label26->setText(Text(d.brakeInput));
+    Label25->setText(Text(d.directionInput));
+    Label28->setText(Text(d.multiSpeedInputs));
+    Label27->setText(Text(d.hallSignals));
     for (std::size_t i = 0; i < alarmLamps_.size(); ++i) {
         alarmLamps_[i]->SetColor(d.lamps[i] ? AlarmRed : AlarmGreen);
         alarmTexts_[i]->setText(QString::fromUtf8(LampText(d.lamps[i])));
@@ -460,16 +460,16 @@ void TForm1::ServoPrarDisplay() {
 void TForm1::FormCreate() {
     ComSelBox->Rescan();
     const ConnectionSettings settings = LoadConnectionSettings(settingsPath_);
-    SelectRestored(ComSelBox, settings.comnuber);
-    SelectRestored(ComboBox2, settings.bps);
-    Edit1->setText(Text(settings.rtuno));
+    SelectRestored(ComSelBox, settings.portIndex);
+    SelectRestored(ComboBox2, settings.baudIndex);
+    Edit1->setText(Text(settings.terminalNumber));
 }
 
 void TForm1::FormClose() {
     ConnectionSettings settings;
-    settings.comnuber = ComSelBox->currentIndex();
-    settings.bps = ComboBox2->currentIndex();
-    settings.rtuno = Edit1->text().toStdString();
+    settings.portIndex = ComSelBox->currentIndex();
+    settings.baudIndex = ComboBox2->currentIndex();
+    settings.terminalNumber = Edit1->text().toStdString();
     const QString error = SaveConnectionSettings(settingsPath_, settings);
     if (!error.isEmpty())
         ShowMessageBox(this, QMessageBox::Warning,
@@ -483,32 +483,32 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::Button13Click() {
     if (Button13->text() == PortClosedCaption) {
-        Comm1.CommName = ComSelBox->currentText();
-        Comm1.BaudRate = StrToInt(ComboBox2->currentText().toStdString());
-        Comm1.StartComm();
+        Comm1.portName = ComSelBox->currentText();
+        Comm1.baudRate = StrToInt(ComboBox2->currentText().toStdString());
+        Comm1.Open();
         // Only now: after a failed open the caption must still say that the port is closed.
         Button13->setText(PortOpenCaption);
     } else {
         Button13->setText(PortClosedCaption);
-        Comm1.StopComm();
+        Comm1.Close();
     }
-    Master.TerminalAddress = static_cast<std::uint8_t>(StrToInt(Edit1->text().toStdString()) & 0xFF);
+    Master.slaveAddress = static_cast<std::uint8_t>(StrToInt(Edit1->text().toStdString()) & 0xFF);
 }
 
 void TForm1::Button16Click() { close(); }
 
-void TForm1::Comm1ReceiveData(const std::uint8_t* buffer, std::uint16_t length) {
-    Master.Comm1ReceiveData(buffer, length);
+void TForm1::ReceiveBytes(const std::uint8_t* buffer, std::uint16_t length) {
+    Master.ReceiveBytes(buffer, length);
 }
 
-void TForm1::Timer1Timer() { Master.Timer1Timer(); }
+void TForm1::ReplyTimerExpired() { Master.ReplyTimerExpired(); }
 
-void TForm1::Button12Click() { Commands.Button12Click(Button13->text().toStdString()); }
-void TForm1::Button4Click() { Commands.Button4Click(); }
-void TForm1::Button5Click() { Commands.Button5Click(); }
-void TForm1::Button3Click() { Commands.Button3Click(); }
-void TForm1::Button17Click() { Commands.Button17Click(); }
-void TForm1::Button1Click() { Commands.Button1Click(); }
+void TForm1::ReadDriver() { Commands.ReadDriver(Button13->text().toStdString()); }
+void TForm1::DisableDrive() { Commands.DisableDrive(); }
+void TForm1::EnableDrive() { Commands.EnableDrive(); }
+void TForm1::ClearAlarms() { Commands.ClearAlarms(); }
+void TForm1::SaveToEeprom() { Commands.SaveToEeprom(); }
+void TForm1::Button1Click() { Commands.WriteTestInputMode(); }
 
 void TForm1::Button11Click() {
     const QString name = OpenDialog1();
@@ -522,11 +522,11 @@ void TForm1::Button15Click() {
 
 void TForm1::Button2Click() { Dialogs->OpenInputModeDialog(ComboBox4->currentIndex()); }
 
-void TForm1::ComboBox1Select() { Entry.MotorConfigSelect(ComboBox1->currentIndex(), ComboBox3->currentIndex()); }
+void TForm1::ComboBox1Select() { Entry.SelectMotorConfig(ComboBox1->currentIndex(), ComboBox3->currentIndex()); }
 void TForm1::ComboBox3Select() { ComboBox1Select(); }
-void TForm1::ComboBox4Change() { Entry.ComboBox4Change(ComboBox4->currentIndex()); }
-void TForm1::ComboBox5Click() { Entry.ComboBox5Click(ComboBox5->currentIndex()); }
-void TForm1::ComboBox6Click() { Entry.ComboBox6Click(ComboBox6->currentIndex()); }
-void TForm1::ComboBox7Click() { Entry.ComboBox7Click(ComboBox7->currentIndex()); }
+void TForm1::SelectInputMode() { Entry.SelectInputMode(ComboBox4->currentIndex()); }
+void TForm1::SelectEnablePolarity() { Entry.SelectEnablePolarity(ComboBox5->currentIndex()); }
+void TForm1::SelectDirectionPolarity() { Entry.SelectDirectionPolarity(ComboBox6->currentIndex()); }
+void TForm1::SelectBrakePolarity() { Entry.SelectBrakePolarity(ComboBox7->currentIndex()); }
 
 }  // namespace bldcfg

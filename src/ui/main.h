@@ -16,7 +16,7 @@
 #include "link/PortList.h"
 #include "link/QtReplyTimer.h"
 #include "link/SettingsFile.h"
-#include "link/TComm.h"
+#include "link/SerialPort.h"
 #include "ops/DriveCommands.h"
 #include "ops/ParameterEntry.h"
 #include "ops/ParameterUpload.h"
@@ -45,40 +45,40 @@ public:
 
     // The operator's view.
     void ShowMessage(const std::string& text) override;
-    void SetGauge(int percent) override;
-    void ServoPrarDisplay() override;
-    void ServoReadWriteData_PrarDisplay() override;
-    void AppendLog(const std::string& line) override;
+    void SetProgress(int percent) override;
+    void ShowImage() override;
+    void ShowSettings() override;
+    void AppendTransmitLog(const std::string& line) override;
 
     // Handlers.
     void FormCreate();
     void FormClose();
     void Button13Click();  // open/close the port, then take the terminal number
     void Button16Click();  // close the window
-    void Comm1ReceiveData(const std::uint8_t* buffer, std::uint16_t length);
-    void Timer1Timer();
-    void Button12Click();  // read the block
-    void Button4Click();   // software disable
-    void Button5Click();   // software enable
-    void Button3Click();   // clear alarms
-    void Button17Click();  // save to EEPROM
+    void ReceiveBytes(const std::uint8_t* buffer, std::uint16_t length);
+    void ReplyTimerExpired();
+    void ReadDriver();  // read the block
+    void DisableDrive();   // software disable
+    void EnableDrive();   // software enable
+    void ClearAlarms();   // clear alarms
+    void SaveToEeprom();  // save to EEPROM
     void Button1Click();   // test write
     void Button11Click();  // load a parameter file and upload it
     void Button15Click();  // save the image to a parameter file
     void Button2Click();   // the dialog of the selected input mode
     void ComboBox1Select();
     void ComboBox3Select();
-    void ComboBox4Change();
-    void ComboBox5Click();
-    void ComboBox6Click();
-    void ComboBox7Click();
+    void SelectInputMode();
+    void SelectEnablePolarity();
+    void SelectDirectionPolarity();
+    void SelectBrakePolarity();
 
     static const QString PortClosedCaption;  // "打开串口", ClosedPortCaption
     static const QString PortOpenCaption;    // "关闭串口"
 
     // The components without a place on the screen, and the core they drive.
     ParameterImage ServoPra{};
-    TComm Comm1;
+    SerialPort Comm1;
     QtReplyTimer Timer1;
     ModbusMaster Master{ServoPra, Comm1, Timer1, *this};
     DriveCommands Commands{Master, ServoPra, Timer1, *this};
@@ -171,7 +171,7 @@ private:
     void BuildMonitorGroups();
     void BuildAlarmGroup();
     void BuildHelpPage();
-    void ShowSettings(const SettingsDisplay& settings);
+    void ApplySettingsDisplay(const SettingsDisplay& settings);
     void ConnectHandlers();
 
     struct EntryEdit {

@@ -1,4 +1,4 @@
-// The core over TComm and the Qt reply timer against the virtual driver on its pseudo-terminal:
+// The core over SerialPort and the Qt reply timer against the virtual driver on its pseudo-terminal:
 // every road of a transaction, from the operator's action to the driver's registers and back.
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ struct DriverSession : ::testing::Test {
     void SetUp() override { Connect({}); }
 
     void Connect(const VirtualDriverOptions& options) {
-        core.Comm1.StopComm();
+        core.serialPort.Close();
         driver.reset();
         driver = std::make_unique<VirtualDriver>(options);
         core.Open(driver->PortName());
@@ -44,19 +44,19 @@ TEST_F(DriverSession, ReadAllFillsTheImageWithTheDriversBlock) {
 
     // The driver's live values move only when it handles a request, so its block is still the
     // one it sent.
-    EXPECT_EQ(core.ServoPra, Model().Registers());
-    EXPECT_EQ(core.ServoPra[ModelCode], 0x0100);
+    EXPECT_EQ(core.image, Model().Registers());
+    EXPECT_EQ(core.image[ModelCode], 0x0100);
     EXPECT_EQ(core.view.gauge, (std::vector<int>{50, 100}));
     EXPECT_EQ(core.view.displays, 1);
     EXPECT_TRUE(core.view.messages.empty());
     EXPECT_EQ(core.line.sent, std::vector<testing::Bytes>{testing::Hex("01 03 80 00 00 20 6D D2")});
-    EXPECT_EQ(core.commands.RetryCount, 0);
+    EXPECT_EQ(core.commands.retryCount, 0);
 }
 
 TEST_F(DriverSession, EnteredValueReachesTheImageWithTheDriversEcho) {
-    core.entry.EnterPressed(EntryField::Edit2, "321");
-    EXPECT_EQ(core.ServoPra[SpeedKp], 0) << "nothing is stored before the echo";
-    ASSERT_TRUE(WaitUntil([&] { return core.ServoPra[SpeedKp] == 321; }));
+    core.entry.EnterPressed(EntryField::SpeedKp, "321");
+    EXPECT_EQ(core.image[SpeedKp], 0) << "nothing is stored before the echo";
+    ASSERT_TRUE(WaitUntil([&] { return core.image[SpeedKp] == 321; }));
     ASSERT_TRUE(core.Settle());
 
     EXPECT_EQ(Model().Register(SpeedKp), 321);
@@ -64,26 +64,26 @@ TEST_F(DriverSession, EnteredValueReachesTheImageWithTheDriversEcho) {
     EXPECT_TRUE(core.view.messages.empty());
 
     // A selection list takes the same road.
-    core.entry.ComboBox4Change(4);
-    ASSERT_TRUE(WaitUntil([&] { return core.ServoPra[InputMode] == 4; }));
+    core.entry.SelectInputMode(4);
+    ASSERT_TRUE(WaitUntil([&] { return core.image[InputMode] == 4; }));
     EXPECT_EQ(Model().Register(InputMode), 4);
 }
 
 TEST_F(DriverSession, CommandsShowTheDriversNewStateThroughTheRefreshRead) {
-    core.commands.Button4Click();  // software disable
-    ASSERT_TRUE(WaitUntil([&] { return (core.ServoPra[StatusWord] & SoftwareDisableBit) != 0; }));
+    core.commands.DisableDrive();  // software disable
+    ASSERT_TRUE(WaitUntil([&] { return (core.image[StatusWord] & SoftwareDisableBit) != 0; }));
     ASSERT_TRUE(core.Settle());
     ASSERT_EQ(core.line.sent.size(), 2u);
     EXPECT_EQ(core.line.sent[0], testing::Hex("01 06 80 0C 00 40 61 F9"));
     EXPECT_EQ(core.line.sent[1], testing::Hex("01 03 80 00 00 20 6D D2"));
-    EXPECT_EQ(core.ServoPra, Model().Registers()) << "the refresh brings every value, not only the status";
+    EXPECT_EQ(core.image, Model().Registers()) << "the refresh brings every value, not only the status";
     EXPECT_EQ(core.view.displays, 1);
 
     // An alarm raised meanwhile goes with the enable, and the refresh shows it gone.
     Model().RaiseAlarm(2);
-    core.commands.Button5Click();  // software enable
+    core.commands.EnableDrive();  // software enable
     ASSERT_TRUE(WaitUntil([&] { return core.view.displays == 2; }));
-    EXPECT_EQ(core.ServoPra[StatusWord], 0);
+    EXPECT_EQ(core.image[StatusWord], 0);
     EXPECT_EQ(Model().Register(StatusWord), 0);
     EXPECT_TRUE(core.view.messages.empty());
     EXPECT_EQ(core.view.Gauge(), 100);
@@ -95,7 +95,7 @@ TEST_F(DriverSession, EepromSaveWaitsForTheDriveToStop) {
     Connect(options);
 
     // Running: the save is refused after the read, and nothing is written.
-    core.commands.Button17Click();
+    core.commands.SaveToEeprom();
     ASSERT_TRUE(WaitUntil([&] { return !core.view.messages.empty(); }));
     ASSERT_TRUE(core.Settle());
     EXPECT_EQ(core.view.messages, std::vector<std::string>{"请按\"软件禁能\"停机后再保存EEPROM"});
@@ -104,16 +104,16 @@ TEST_F(DriverSession, EepromSaveWaitsForTheDriveToStop) {
 
     // Stopped by the software disable: the save command follows the read, and a restarted driver
     // comes up with the setting entered before.
-    core.entry.EnterPressed(EntryField::Edit3, "77");
-    ASSERT_TRUE(WaitUntil([&] { return core.ServoPra[SpeedKi] == 77; }));
-    core.commands.Button4Click();
+    core.entry.EnterPressed(EntryField::SpeedKi, "77");
+    ASSERT_TRUE(WaitUntil([&] { return core.image[SpeedKi] == 77; }));
+    core.commands.DisableDrive();
     ASSERT_TRUE(WaitUntil([&] { return core.view.displays == 2; }));
-    core.commands.Button17Click();
+    core.commands.SaveToEeprom();
     ASSERT_TRUE(WaitUntil([&] { return QFile::exists(QString::fromStdString(StateFile())); }));
     ASSERT_TRUE(core.Settle());
     EXPECT_EQ(core.line.sent.back(), testing::Hex("01 06 80 00 00 01 61 CA"));
     EXPECT_EQ(core.view.messages.size(), 1u) << "no message confirms the save";
-    EXPECT_EQ(core.ServoPra[ModelCode], 0x0100) << "the command does not change the image";
+    EXPECT_EQ(core.image[ModelCode], 0x0100) << "the command does not change the image";
 
     Connect(options);
     EXPECT_EQ(Model().Register(SpeedKi), 77);
@@ -130,10 +130,10 @@ TEST_F(DriverSession, UploadFromAParameterFileLeavesTheDriverWithItsSettings) {
     ASSERT_TRUE(WaitUntil([&] { return Model().Register(ThresholdSpeed) == file[ThresholdSpeed]; }));
     ASSERT_TRUE(core.Settle());
 
-    EXPECT_EQ(core.upload.UploadIndex, 24);
+    EXPECT_EQ(core.upload.uploadIndex, 24);
     EXPECT_EQ(core.view.Gauge(), 100);
     EXPECT_TRUE(core.view.messages.empty());
-    EXPECT_EQ(core.ServoPra, file) << "the echoes store nothing";
+    EXPECT_EQ(core.image, file) << "the echoes store nothing";
     const ParameterImage after = Model().Registers();
     for (std::size_t k = 0; k < UploadTable.size(); ++k) {
         const UploadEntry& entry = UploadTable[k];
@@ -151,7 +151,7 @@ TEST_F(DriverSession, UploadFromAParameterFileLeavesTheDriverWithItsSettings) {
 }
 
 TEST_F(DriverSession, MultiSpeedConfirmWritesTheEightSegmentsInOneRequest) {
-    SpeedDialog dialog(DecodedSegmentSpeeds, core.master, core.ServoPra, core.view);
+    SpeedDialog dialog(DecodedSegmentSpeeds, core.master, core.image, core.view);
     const std::vector<std::string> rpm = {"120", "240", "360", "480", "600", "720", "840", "960"};
     dialog.Confirm(rpm);
     ASSERT_TRUE(WaitUntil([&] { return core.view.Gauge() == 100; }));

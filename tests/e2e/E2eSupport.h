@@ -1,5 +1,5 @@
 #pragma once
-// What the end-to-end tests share: the program's core wired to TComm and the Qt reply timer as the
+// What the end-to-end tests share: the program's core wired to SerialPort and the Qt reply timer as the
 // main window wires them, an operator view that records instead of showing, and waits on the Qt
 // event loop. Waits have generous deadlines and only guard against a hanging test; what a test
 // asserts is the outcome, never how long it took.
@@ -20,7 +20,7 @@
 #include "fakes/Fakes.h"
 #include "link/ModbusMaster.h"
 #include "link/QtReplyTimer.h"
-#include "link/TComm.h"
+#include "link/SerialPort.h"
 #include "ops/DriveCommands.h"
 #include "ops/ParameterEntry.h"
 #include "ops/ParameterUpload.h"
@@ -38,52 +38,52 @@ inline bool WaitUntil(const std::function<bool()>& done, std::chrono::millisecon
     return QTest::qWaitFor(done, static_cast<int>(deadline.count()));
 }
 
-// TComm as the core sees it, with every frame the core hands over recorded, and a hook that runs
+// SerialPort as the core sees it, with every frame the core hands over recorded, and a hook that runs
 // just before a frame leaves: a test can change the line or the driver at a chosen request.
 class TappedLine : public SerialLine {
 public:
-    explicit TappedLine(TComm& port) : port_(port) {}
+    explicit TappedLine(SerialPort& port) : port_(port) {}
 
     std::vector<Bytes> sent;
     std::function<void(std::size_t number, const Bytes& frame)> beforeSend;  // number counts from 1
 
-    bool WriteCommData(const std::uint8_t* data, std::uint16_t length) override {
+    bool WriteFrame(const std::uint8_t* data, std::uint16_t length) override {
         sent.emplace_back(data, data + length);
         if (beforeSend) beforeSend(sent.size(), sent.back());
-        return port_.WriteCommData(data, length);
+        return port_.WriteFrame(data, length);
     }
 
 private:
-    TComm& port_;
+    SerialPort& port_;
 };
 
 // The core, its operations and the serial component, with slave address 1.
 struct CoreOnPort {
-    ParameterImage ServoPra{};
+    ParameterImage image{};
     FakeView view;  // records messages without a nested loop: a shown message never blocks
-    TComm Comm1;
-    TappedLine line{Comm1};
-    QtReplyTimer Timer1;
-    ModbusMaster master{ServoPra, line, Timer1, view};
-    DriveCommands commands{master, ServoPra, Timer1, view};
-    ParameterEntry entry{master, ServoPra, view};
-    ParameterUpload upload{master, ServoPra, view};
+    SerialPort serialPort;
+    TappedLine line{serialPort};
+    QtReplyTimer replyTimer;
+    ModbusMaster master{image, line, replyTimer, view};
+    DriveCommands commands{master, image, replyTimer, view};
+    ParameterEntry entry{master, image, view};
+    ParameterUpload upload{master, image, view};
 
     CoreOnPort() {
-        master.TerminalAddress = 1;
-        Comm1.OnReceiveData = [this](const std::uint8_t* buffer, std::uint16_t length) {
-            master.Comm1ReceiveData(buffer, length);
+        master.slaveAddress = 1;
+        serialPort.onReceived = [this](const std::uint8_t* buffer, std::uint16_t length) {
+            master.ReceiveBytes(buffer, length);
         };
-        Timer1.OnTimer = [this] { master.Timer1Timer(); };
+        replyTimer.onExpired = [this] { master.ReplyTimerExpired(); };
     }
 
     void Open(const std::string& port) {
-        Comm1.CommName = QString::fromStdString(port);
-        Comm1.BaudRate = 115200;
-        Comm1.StartComm();
+        serialPort.portName = QString::fromStdString(port);
+        serialPort.baudRate = 115200;
+        serialPort.Open();
     }
 
-    void ReadAll() { commands.Button12Click(OpenPortCaption); }
+    void ReadAll() { commands.ReadDriver(OpenPortCaption); }
 
     // Runs the event loop until the reply timer is off and nothing has been sent or shown for
     // `quiet`: from then on nothing happens unless the other side speaks unasked. False when the
@@ -98,7 +98,7 @@ struct CoreOnPort {
         still.start();
         while (!giveUp.hasExpired()) {
             QTest::qWait(20);
-            if (activity() != seen || Timer1.Enabled()) {
+            if (activity() != seen || replyTimer.Enabled()) {
                 seen = activity();
                 still.restart();
             } else if (still.elapsed() >= quiet.count()) {

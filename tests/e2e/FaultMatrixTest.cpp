@@ -94,18 +94,18 @@ TEST_P(ReadAllUnderFault, EndsAsTheProtocolSays) {
     const ReadAllCase& c = GetParam();
     Inject(c.fault);
     core.ReadAll();
-    const auto filled = [&] { return core.ServoPra == driver.Model().Registers(); };
+    const auto filled = [&] { return core.image == driver.Model().Registers(); };
     Finish([&] { return Observed() == c.seen && filled() == c.filled; });
 
     EXPECT_EQ(Observed(), c.seen);
     if (c.filled) {
-        EXPECT_EQ(core.ServoPra, driver.Model().Registers());
+        EXPECT_EQ(core.image, driver.Model().Registers());
         EXPECT_EQ(core.view.displays, 1);
     } else {
-        EXPECT_EQ(core.ServoPra, ParameterImage{});
+        EXPECT_EQ(core.image, ParameterImage{});
         EXPECT_EQ(core.view.displays, 0);
     }
-    EXPECT_EQ(core.commands.RetryCount, c.retryCount);
+    EXPECT_EQ(core.commands.retryCount, c.retryCount);
     for (const testing::Bytes& request : core.line.sent) EXPECT_EQ(request, testing::Hex("01 03 80 00 00 20 6D D2"));
 }
 
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadAllCase{"Exception", {FaultMode::Exception, 1, 1}, {{}, 100, 2}, true, 1}),
     CaseName<ReadAllCase>);
 
-// A single write from an entry field: Enter in Edit2 writes SpeedKp.
+// A single write from an entry field: Enter in the speed-proportional field writes SpeedKp.
 
 struct WriteCase {
     const char* name;
@@ -143,13 +143,13 @@ TEST_P(SingleWriteUnderFault, CommitsOnlyAValidEcho) {
     const WriteCase& c = GetParam();
     Inject(c.fault);
     const std::uint16_t factory = driver.Model().Register(SpeedKp);
-    core.entry.EnterPressed(EntryField::Edit2, "321");
-    const auto committed = [&] { return core.ServoPra[SpeedKp] == 321; };
+    core.entry.EnterPressed(EntryField::SpeedKp, "321");
+    const auto committed = [&] { return core.image[SpeedKp] == 321; };
     const auto carriedOut = [&] { return driver.Model().Register(SpeedKp) == 321; };
     Finish([&] { return Observed() == c.seen && committed() == c.committed && carriedOut() == c.carriedOut; });
 
     EXPECT_EQ(Observed(), c.seen);
-    EXPECT_EQ(core.ServoPra[SpeedKp], c.committed ? 321 : 0);
+    EXPECT_EQ(core.image[SpeedKp], c.committed ? 321 : 0);
     EXPECT_EQ(driver.Model().Register(SpeedKp), c.carriedOut ? 321 : factory);
 }
 
@@ -180,13 +180,13 @@ struct CommandUnderFault : FaultFixture, ::testing::TestWithParam<CommandCase> {
 TEST_P(CommandUnderFault, TheImageLearnsNothingWithoutAValidRefresh) {
     const CommandCase& c = GetParam();
     Inject(c.fault);
-    core.commands.Button4Click();
+    core.commands.DisableDrive();
     const auto carriedOut = [&] { return (driver.Model().Register(StatusWord) & SoftwareDisableBit) != 0; };
     Finish([&] { return Observed() == c.seen && carriedOut() == c.carriedOut; });
 
     EXPECT_EQ(Observed(), c.seen);
     EXPECT_EQ(carriedOut(), c.carriedOut);
-    EXPECT_EQ(core.ServoPra, ParameterImage{}) << "the command itself never writes the image";
+    EXPECT_EQ(core.image, ParameterImage{}) << "the command itself never writes the image";
     EXPECT_EQ(core.view.displays, 0);
 }
 
@@ -240,8 +240,8 @@ TEST_P(UploadUnderFault, StallsWithTheLoadedImage) {
 
     EXPECT_EQ(Observed(), c.seen);
     EXPECT_TRUE(DriverHoldsFirst(c.driverHolds));
-    EXPECT_EQ(core.upload.UploadIndex, static_cast<int>(c.seen.frames));
-    EXPECT_EQ(core.ServoPra, file);
+    EXPECT_EQ(core.upload.uploadIndex, static_cast<int>(c.seen.frames));
+    EXPECT_EQ(core.image, file);
 }
 
 INSTANTIATE_TEST_SUITE_P(

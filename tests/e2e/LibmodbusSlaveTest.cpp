@@ -193,27 +193,27 @@ TEST_F(LibmodbusAsSlave, ReadAllFillsTheImageWithTheSlavesRegisters) {
     core.ReadAll();
     ASSERT_TRUE(WaitUntil([&] { return core.view.Gauge() == 100; }));
     ASSERT_TRUE(core.Settle());
-    EXPECT_EQ(core.ServoPra, DistinctWords());
+    EXPECT_EQ(core.image, DistinctWords());
     EXPECT_EQ(core.view.displays, 1);
     EXPECT_TRUE(core.view.messages.empty());
     EXPECT_EQ(core.line.sent.size(), 1u) << "no repetition";
 }
 
 TEST_F(LibmodbusAsSlave, SingleWriteEchoCommitsTheValueAndACommandRefreshes) {
-    core.entry.EnterPressed(EntryField::Edit3, "4660");  // SpeedKi, 0x1234
-    ASSERT_TRUE(WaitUntil([&] { return core.ServoPra[SpeedKi] == 0x1234; }));
+    core.entry.EnterPressed(EntryField::SpeedKi, "4660");  // SpeedKi, 0x1234
+    ASSERT_TRUE(WaitUntil([&] { return core.image[SpeedKi] == 0x1234; }));
     EXPECT_EQ(slave.Registers()[SpeedKi], 0x1234);
 
-    core.commands.Button4Click();  // software disable, then the read of the block
+    core.commands.DisableDrive();  // software disable, then the read of the block
     ASSERT_TRUE(WaitUntil([&] { return core.view.displays == 1; }));
     ASSERT_TRUE(core.Settle());
-    EXPECT_EQ(core.ServoPra[StatusWord], SoftwareDisableBit);
-    EXPECT_EQ(core.ServoPra, slave.Registers());
+    EXPECT_EQ(core.image[StatusWord], SoftwareDisableBit);
+    EXPECT_EQ(core.image, slave.Registers());
     EXPECT_TRUE(core.view.messages.empty());
 }
 
 TEST_F(LibmodbusAsSlave, MultipleWriteEchoIsAccepted) {
-    SpeedDialog dialog(DecodedSegmentSpeeds, core.master, core.ServoPra, core.view);
+    SpeedDialog dialog(DecodedSegmentSpeeds, core.master, core.image, core.view);
     const std::vector<std::string> rpm = {"60", "600", "1200", "1800", "2400", "3000", "3600", "39321"};
     dialog.Confirm(rpm);
     ASSERT_TRUE(WaitUntil([&] { return core.view.Gauge() == 100; }));

@@ -39,10 +39,10 @@ TEST(VanishingLine, UploadStopsQuietlyAndTheReopenedPortWorks) {
     ASSERT_TRUE(WaitUntil([&] { return core.line.sent.size() == Vanishes; }));
     ASSERT_TRUE(core.Settle());
 
-    EXPECT_EQ(core.upload.UploadIndex, static_cast<int>(Vanishes));
+    EXPECT_EQ(core.upload.uploadIndex, static_cast<int>(Vanishes));
     EXPECT_EQ(core.view.Gauge(), 41) << "the step of the last write sent, not a success";
     EXPECT_TRUE(core.view.messages.empty()) << "no byte came back, so no timer ran";
-    EXPECT_EQ(core.ServoPra, file);
+    EXPECT_EQ(core.image, file);
     const ParameterImage held = driver->Model().Registers();
     for (std::size_t k = 0; k < UploadTable.size(); ++k) {
         const Register word = UploadTable[k].word;
@@ -53,18 +53,18 @@ TEST(VanishingLine, UploadStopsQuietlyAndTheReopenedPortWorks) {
     EXPECT_FALSE(QFile::exists(QString::fromStdString(options.line.linkPath)));
     // A port left open on the vanished device would retry the unsent write at every turn of the
     // event loop; given up, it sends nothing, as a closed port.
-    EXPECT_FALSE(core.Comm1.IsOpen());
+    EXPECT_FALSE(core.serialPort.IsOpen());
     const std::uint8_t frame[] = {0x01, 0x03, 0x80, 0x00, 0x00, 0x20, 0x6D, 0xD2};
-    EXPECT_FALSE(core.Comm1.WriteCommData(frame, sizeof frame));
+    EXPECT_FALSE(core.serialPort.WriteFrame(frame, sizeof frame));
 
     // The operator closes the port, the driver comes back under the same name, the port opens.
     core.line.beforeSend = nullptr;
-    core.Comm1.StopComm();
+    core.serialPort.Close();
     driver = std::make_unique<VirtualDriver>(options);
     core.Open(options.line.linkPath);
     core.ReadAll();
     ASSERT_TRUE(WaitUntil([&] { return core.view.displays == 1; }));
-    EXPECT_EQ(core.ServoPra, driver->Model().Registers());
+    EXPECT_EQ(core.image, driver->Model().Registers());
     EXPECT_EQ(core.view.Gauge(), 100);
 
     // Loading again starts the upload from the first entry and completes it.

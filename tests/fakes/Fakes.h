@@ -15,7 +15,7 @@ using Bytes = std::vector<std::uint8_t>;
 struct FakeLine : SerialLine {
     bool open = true;
     std::vector<Bytes> sent;
-    bool WriteCommData(const std::uint8_t* data, std::uint16_t length) override {
+    bool WriteFrame(const std::uint8_t* data, std::uint16_t length) override {
         if (!open) return false;
         sent.emplace_back(data, data + length);
         return true;
@@ -53,10 +53,10 @@ struct FakeView : OperatorView {
         const auto nestedLoop = whileMessageOpen;  // it may replace itself
         if (nestedLoop) nestedLoop(text);
     }
-    void SetGauge(int percent) override { gauge.push_back(percent); }
-    void ServoPrarDisplay() override { ++displays; }
-    void ServoReadWriteData_PrarDisplay() override { ++settingsDisplays; }
-    void AppendLog(const std::string& line) override { log.push_back(line); }
+    void SetProgress(int percent) override { gauge.push_back(percent); }
+    void ShowImage() override { ++displays; }
+    void ShowSettings() override { ++settingsDisplays; }
+    void AppendTransmitLog(const std::string& line) override { log.push_back(line); }
     int Gauge() const { return gauge.empty() ? 0 : gauge.back(); }
 };
 

@@ -43,17 +43,17 @@ struct Assembler : ::testing::Test {
     ModbusMaster master{image, line, timer, view};
     int replyActions = 0;
 
-    Assembler() { master.TerminalAddress = 1; }
-    void Feed(const Bytes& bytes) { master.Comm1ReceiveData(bytes.data(), static_cast<std::uint16_t>(bytes.size())); }
+    Assembler() { master.slaveAddress = 1; }
+    void Feed(const Bytes& bytes) { master.ReceiveBytes(bytes.data(), static_cast<std::uint16_t>(bytes.size())); }
     void FeedBytewise(const Bytes& bytes) {
-        for (std::uint8_t b : bytes) master.Comm1ReceiveData(&b, 1);
+        for (std::uint8_t b : bytes) master.ReceiveBytes(&b, 1);
     }
     void ReadRequest() {
-        master.ModbusReadMulReg(0x8000, 32);
-        master.ReplyAction = [this] { ++replyActions; };
+        master.ReadRegisters(0x8000, 32);
+        master.replyAction = [this] { ++replyActions; };
     }
     void WriteWithDeferredUpdate(std::size_t word, std::uint16_t value) {
-        master.ModbusSetSigReg(RegisterAddress(word), value);
+        master.WriteRegister(RegisterAddress(word), value);
         master.DeferImageUpdate(image[word], value);
     }
 };
@@ -85,7 +85,7 @@ TEST_F(Assembler, AllZeroReadReplyFillsShowsAndRunsTheReplyAction) {
     EXPECT_EQ(view.displays, 1);
     EXPECT_EQ(replyActions, 1);
     EXPECT_FALSE(timer.enabled);
-    EXPECT_EQ(master.RxState, 0);
+    EXPECT_EQ(master.assemblyStep, ModbusMaster::AssemblyStep::SlaveAddress);
 }
 
 TEST_F(Assembler, NoiseBeforeAndTwoRepliesInOneChunkAreTakenInOrder) {
@@ -96,15 +96,15 @@ TEST_F(Assembler, NoiseBeforeAndTwoRepliesInOneChunkAreTakenInOrder) {
     chunk.insert(chunk.end(), first.begin(), first.end());
     chunk.insert(chunk.end(), second.begin(), second.end());
     std::vector<std::uint16_t> seen;
-    master.ReplyAction = [&] { seen.push_back(image[0]); };
+    master.replyAction = [&] { seen.push_back(image[0]); };
     Feed(chunk);
     EXPECT_EQ(seen, (std::vector<std::uint16_t>{0x0100, 0x0200}));
 }
 
 TEST_F(Assembler, WriteMultipleEchoIsAccepted) {
     const std::uint16_t values[] = {1, 2, 3, 4};
-    master.ModbusWrMulReg(0x8014, values, 4);
-    master.ReplyAction = [this] { ++replyActions; };
+    master.WriteRegisters(0x8014, values, 4);
+    master.replyAction = [this] { ++replyActions; };
     Feed(Hex("01 10 80 14 00 04 A8 0E"));
     EXPECT_EQ(replyActions, 1);
     EXPECT_EQ(view.gauge, std::vector<int>{100});
@@ -116,7 +116,7 @@ TEST_F(Assembler, ExceptionReplyIsIgnoredUntilTheTimerRunsTheTimeoutAction) {
     Feed(Hex("01 86 02 C3 A1"));
     EXPECT_TRUE(view.messages.empty());
     EXPECT_TRUE(timer.enabled);
-    master.Timer1Timer();
+    master.ReplyTimerExpired();
     EXPECT_EQ(view.messages, std::vector<std::string>{"通信超时"});
     EXPECT_EQ(view.Gauge(), 0);
     EXPECT_FALSE(timer.enabled);
@@ -147,7 +147,7 @@ TEST_F(Assembler, DamagedEchoesShowTheirMessageAndCommitNothing) {
     EXPECT_EQ(image[SpeedKp], 0);
 
     const std::uint16_t values[] = {1, 2, 3, 4};
-    master.ModbusWrMulReg(0x8014, values, 4);
+    master.WriteRegisters(0x8014, values, 4);
     Feed(Hex("01 10 80 14 00 04 A8 0F"));
     EXPECT_EQ(view.messages.back(), "接收校验错");
     EXPECT_FALSE(timer.enabled);
@@ -161,10 +161,10 @@ TEST_F(Assembler, EchoOfAnotherRegisterStillCommitsThePendingValue) {
 }
 
 TEST_F(Assembler, UnaskedByteStartsTheTimerAndTheLastTimeoutActionRuns) {
-    master.ModbusSetSigReg(0x8006, 1);
+    master.WriteRegister(0x8006, 1);
     Feed(Hex("01"));
     EXPECT_TRUE(timer.enabled);
-    master.Timer1Timer();
+    master.ReplyTimerExpired();
     EXPECT_EQ(view.messages, std::vector<std::string>{"通信超时"});
 }
 
@@ -172,8 +172,8 @@ TEST_F(Assembler, StalePartialFrameIsCompletedByTheNextReply) {
     WriteWithDeferredUpdate(SpeedKp, 100);
     const Bytes echo = Hex("01 06 80 06 00 64 41 E0");
     Feed(Bytes(echo.begin(), echo.begin() + 3));  // the echo stops short
-    master.Timer1Timer();                          // time-out: the assembler is not reset
-    EXPECT_EQ(master.RxState, 3);
+    master.ReplyTimerExpired();                          // time-out: the assembler is not reset
+    EXPECT_EQ(master.assemblyStep, ModbusMaster::AssemblyStep::RestOfFrame);
     view.messages.clear();
     // The next reply's first five bytes complete the stale frame (its CRC is then wrong); the
     // rest is examined from state 0.
@@ -193,7 +193,7 @@ TEST_F(Assembler, TricklingReplyDoesNotRestartThePeriod) {
 TEST_F(Assembler, EmptySlotsBeforeAnyRequestDoNothing) {
     Feed(ReadReply(1, 3));
     EXPECT_EQ(image, ImageFrom(3));
-    master.Timer1Timer();
+    master.ReplyTimerExpired();
     EXPECT_TRUE(view.messages.empty());
 }
 
@@ -203,7 +203,7 @@ TEST_F(Assembler, OversizedByteCountsAreDroppedWithoutOverflow) {
         Bytes frame = {1, 0x03, static_cast<std::uint8_t>(count)};
         frame.resize(frame.size() + 300, 0x11);
         Feed(frame);
-        EXPECT_EQ(master.RxLength, 0);
+        EXPECT_EQ(master.replyLength, 0);
     }
     Feed(ReadReply(1, 0x40));
     EXPECT_EQ(image, ImageFrom(0x40));
@@ -213,7 +213,7 @@ TEST_F(Assembler, LargestHoldableReadReplyIsAssembledAndDropped) {
     ReadRequest();
     Feed(ReadReply(1, 0x40, 96));  // 101 bytes: fits, but only 64 data bytes are accepted
     EXPECT_EQ(replyActions, 0);
-    EXPECT_EQ(master.RxState, 0);
+    EXPECT_EQ(master.assemblyStep, ModbusMaster::AssemblyStep::SlaveAddress);
     Feed(ReadReply(1, 0x40));
     EXPECT_EQ(replyActions, 1);
 }
@@ -232,14 +232,14 @@ TEST_F(Assembler, BytesArrivingWhileAMessageIsOpenNeitherOverflowNorDisturb) {
     Feed(damaged);
     EXPECT_EQ(view.messages.front(), "返回帧格式错误!");
     EXPECT_EQ(image[0], 0x0500);  // the nested read reply was processed in full
-    EXPECT_LE(master.RxLength, static_cast<int>(MaxFrameBytes));
+    EXPECT_LE(master.replyLength, static_cast<int>(MaxFrameBytes));
 }
 
 TEST_F(Assembler, AddressChangedDuringAssemblyDropsTheFrame) {
     ReadRequest();
     const Bytes reply = ReadReply(1, 3);
     Feed(Bytes(reply.begin(), reply.begin() + 10));
-    master.TerminalAddress = 2;
+    master.slaveAddress = 2;
     Feed(Bytes(reply.begin() + 10, reply.end()));
     EXPECT_EQ(replyActions, 0);
     EXPECT_EQ(image, ParameterImage{});

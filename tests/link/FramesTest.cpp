@@ -36,15 +36,15 @@ struct MasterFixture : ::testing::Test {
     testing::FakeTimer timer;
     testing::FakeView view;
     ModbusMaster master{image, line, timer, view};
-    MasterFixture() { master.TerminalAddress = 1; }
+    MasterFixture() { master.slaveAddress = 1; }
 };
 
 using RequestFrames = MasterFixture;
 
 TEST_F(RequestFrames, ReadOfTheBlock) {
-    master.ModbusReadMulReg(0x8000, 32);
-    master.TerminalAddress = 5;
-    master.ModbusReadMulReg(0x8000, 32);
+    master.ReadRegisters(0x8000, 32);
+    master.slaveAddress = 5;
+    master.ReadRegisters(0x8000, 32);
     ASSERT_EQ(line.sent.size(), 2u);
     EXPECT_EQ(line.sent[0], Hex("01 03 80 00 00 20 6D D2"));
     EXPECT_EQ(line.sent[1], Hex("05 03 80 00 00 20 6C 56"));
@@ -52,9 +52,9 @@ TEST_F(RequestFrames, ReadOfTheBlock) {
 }
 
 TEST_F(RequestFrames, SingleWritesAndTheirLogLines) {
-    master.ModbusSetSigReg(0x800C, 0x0040);
-    master.ModbusSetSigReg(0x8006, 100);
-    master.ModbusSetSigReg(0x801F, 0x1234);
+    master.WriteRegister(0x800C, 0x0040);
+    master.WriteRegister(0x8006, 100);
+    master.WriteRegister(0x801F, 0x1234);
     EXPECT_EQ(line.sent[0], Hex("01 06 80 0C 00 40 61 F9"));
     EXPECT_EQ(line.sent[1], Hex("01 06 80 06 00 64 41 E0"));
     EXPECT_EQ(line.sent[2][2], 0x80);
@@ -67,27 +67,27 @@ TEST_F(RequestFrames, SingleWritesAndTheirLogLines) {
 
 TEST_F(RequestFrames, WriteMultipleRegisters) {
     const std::uint16_t values[] = {100, 200, 300, 400};
-    master.ModbusWrMulReg(0x8014, values, 4);
+    master.WriteRegisters(0x8014, values, 4);
     EXPECT_EQ(line.sent[0], Hex("01 10 80 14 00 04 08 00 64 00 C8 01 2C 01 90 7C 54"));
 
     std::uint16_t many[46] = {};
-    master.ModbusWrMulReg(0x8000, many, 46);
+    master.WriteRegisters(0x8000, many, 46);
     ASSERT_EQ(line.sent[1].size(), 101u);
     EXPECT_EQ(ModbusCrc16(line.sent[1].data(), 101), 0);
-    EXPECT_THROW(master.ModbusWrMulReg(0x8000, many, 47), std::out_of_range);
+    EXPECT_THROW(master.WriteRegisters(0x8000, many, 47), std::out_of_range);
 }
 
 TEST_F(RequestFrames, ClosedPortSendsNothingButResetsSlotsAndLogs) {
     line.open = false;
     int replies = 0;
-    master.ReplyAction = [&] { ++replies; };
-    master.TimeoutAction = [&] { ++replies; };
-    master.ModbusSetSigReg(0x800C, 0x0040);
+    master.replyAction = [&] { ++replies; };
+    master.timeoutAction = [&] { ++replies; };
+    master.WriteRegister(0x800C, 0x0040);
     EXPECT_TRUE(line.sent.empty());
     EXPECT_EQ(view.log.size(), 1u);
-    master.ReplyAction();
+    master.replyAction();
     EXPECT_EQ(replies, 0);  // NoAction
-    master.TimeoutAction();
+    master.timeoutAction();
     EXPECT_EQ(view.messages, std::vector<std::string>{"通信超时"});  // ReportTimeout
     EXPECT_FALSE(timer.enabled);
 }

@@ -10,16 +10,16 @@ namespace {
 
 ConnectionSettings Settings(int comnuber, int bps, const std::string& rtuno) {
     ConnectionSettings s;
-    s.comnuber = comnuber;
-    s.bps = bps;
-    s.rtuno = rtuno;
+    s.portIndex = comnuber;
+    s.baudIndex = bps;
+    s.terminalNumber = rtuno;
     return s;
 }
 
 void ExpectSettings(const ConnectionSettings& actual, const ConnectionSettings& expected) {
-    EXPECT_EQ(actual.comnuber, expected.comnuber);
-    EXPECT_EQ(actual.bps, expected.bps);
-    EXPECT_EQ(actual.rtuno, expected.rtuno);
+    EXPECT_EQ(actual.portIndex, expected.portIndex);
+    EXPECT_EQ(actual.baudIndex, expected.baudIndex);
+    EXPECT_EQ(actual.terminalNumber, expected.terminalNumber);
 }
 
 TEST(IniFile, NewFileHoldsExactlyTheFiveLines) {

@@ -49,13 +49,13 @@ struct DriveCommandsTest : ::testing::Test {
     ModbusMaster master{image, line, timer, view};
     DriveCommands commands{master, image, timer, view};
 
-    DriveCommandsTest() { master.TerminalAddress = 1; }
-    void Feed(const Bytes& bytes) { master.Comm1ReceiveData(bytes.data(), static_cast<std::uint16_t>(bytes.size())); }
+    DriveCommandsTest() { master.slaveAddress = 1; }
+    void Feed(const Bytes& bytes) { master.ReceiveBytes(bytes.data(), static_cast<std::uint16_t>(bytes.size())); }
     void EchoLastWrite() { Feed(line.sent.back()); }
     // Expiries of the timer until "通信超时" shows; the number of the expiry that showed it.
     int ExpiriesUntilTimeout(int most) {
         for (int expiry = 1; expiry <= most; ++expiry) {
-            master.Timer1Timer();
+            master.ReplyTimerExpired();
             if (!view.messages.empty()) return expiry;
         }
         return 0;
@@ -65,12 +65,12 @@ struct DriveCommandsTest : ::testing::Test {
 TEST_F(DriveCommandsTest, FramesOnTheWire) {
     struct Case { const char* button; std::function<void()> click; const Bytes& frame; };
     const Case cases[] = {
-        {"read-all", [&] { commands.Button12Click(OpenCaption); }, ReadBlock},
-        {"software disable", [&] { commands.Button4Click(); }, SoftwareDisable},
-        {"software enable", [&] { commands.Button5Click(); }, SoftwareEnable},
-        {"clear alarms", [&] { commands.Button3Click(); }, SoftwareEnable},
-        {"save read", [&] { commands.Button17Click(); }, ReadBlock},
-        {"test write", [&] { commands.Button1Click(); }, TestWrite},
+        {"read-all", [&] { commands.ReadDriver(OpenCaption); }, ReadBlock},
+        {"software disable", [&] { commands.DisableDrive(); }, SoftwareDisable},
+        {"software enable", [&] { commands.EnableDrive(); }, SoftwareEnable},
+        {"clear alarms", [&] { commands.ClearAlarms(); }, SoftwareEnable},
+        {"save read", [&] { commands.SaveToEeprom(); }, ReadBlock},
+        {"test write", [&] { commands.WriteTestInputMode(); }, TestWrite},
     };
     for (const Case& c : cases) {
         line.sent.clear();
@@ -81,27 +81,27 @@ TEST_F(DriveCommandsTest, FramesOnTheWire) {
 }
 
 TEST_F(DriveCommandsTest, ReadAllWithThePortClosedOnlyShowsTheMessage) {
-    commands.RetryCount = 7;
-    commands.Button12Click(ClosedPortCaption);
+    commands.retryCount = 7;
+    commands.ReadDriver(ClosedPortCaption);
     EXPECT_EQ(view.messages, std::vector<std::string>{"请连接伺服驱动器，并选择与之相连的串口打开!"});
     EXPECT_TRUE(line.sent.empty());
     EXPECT_FALSE(timer.enabled);
     EXPECT_EQ(timer.interval, 150);
     EXPECT_TRUE(view.gauge.empty());
-    EXPECT_FALSE(master.ReplyAction);
-    EXPECT_FALSE(master.TimeoutAction);
-    EXPECT_EQ(commands.RetryCount, 7);
+    EXPECT_FALSE(master.replyAction);
+    EXPECT_FALSE(master.timeoutAction);
+    EXPECT_EQ(commands.retryCount, 7);
 }
 
 TEST_F(DriveCommandsTest, SilentDriverGetsFiftyRepetitionsThenOneTimeout) {
-    commands.Button12Click(OpenCaption);
+    commands.ReadDriver(OpenCaption);
     EXPECT_TRUE(timer.enabled);
     EXPECT_EQ(timer.interval, 200);
     EXPECT_EQ(view.gauge, std::vector<int>{50});
 
     int retryCountWhileOpen = -1;
     view.whileMessageOpen = [&](const std::string&) {
-        retryCountWhileOpen = commands.RetryCount;
+        retryCountWhileOpen = commands.retryCount;
         EXPECT_NE(view.Gauge(), 0);  // the gauge drops only once the message is closed
     };
     EXPECT_EQ(ExpiriesUntilTimeout(60), 51);
@@ -111,37 +111,37 @@ TEST_F(DriveCommandsTest, SilentDriverGetsFiftyRepetitionsThenOneTimeout) {
     EXPECT_EQ(view.Gauge(), 0);
     EXPECT_FALSE(timer.enabled);
     EXPECT_EQ(timer.periodsStarted, 51);  // each repetition starts a fresh period
-    EXPECT_EQ(commands.RetryCount, 0);
+    EXPECT_EQ(commands.retryCount, 0);
 
     // The give-up leaves RetryReadAll in the slot, and the next read-all starts from 0 again.
     line.sent.clear();
     view.messages.clear();
-    commands.Button12Click(OpenCaption);
+    commands.ReadDriver(OpenCaption);
     EXPECT_EQ(ExpiriesUntilTimeout(60), 51);
     EXPECT_EQ(line.sent.size(), 51u);
 }
 
 TEST_F(DriveCommandsTest, RepetitionsOfEarlierReadAllsCountAgainstLaterOnes) {
-    commands.Button12Click(OpenCaption);
-    for (int i = 0; i < 3; ++i) master.Timer1Timer();
+    commands.ReadDriver(OpenCaption);
+    for (int i = 0; i < 3; ++i) master.ReplyTimerExpired();
     const ParameterImage words = DriverWords(0x0041);
     Feed(ReadReply(words));
     EXPECT_EQ(image, words);
     EXPECT_EQ(view.Gauge(), 100);
     EXPECT_EQ(view.displays, 1);
     EXPECT_FALSE(timer.enabled);
-    EXPECT_EQ(commands.RetryCount, 3);
+    EXPECT_EQ(commands.retryCount, 3);
     EXPECT_TRUE(view.messages.empty());
 
     line.sent.clear();
-    commands.Button12Click(OpenCaption);
+    commands.ReadDriver(OpenCaption);
     EXPECT_EQ(ExpiriesUntilTimeout(60), 48);
     EXPECT_EQ(line.sent.size(), 1u + 47u);
 }
 
 TEST_F(DriveCommandsTest, ReadAllWhileThePeriodRunsKeepsThatPeriod) {
-    commands.Button12Click(OpenCaption);
-    commands.Button12Click(OpenCaption);
+    commands.ReadDriver(OpenCaption);
+    commands.ReadDriver(OpenCaption);
     EXPECT_EQ(line.sent, std::vector<Bytes>(2, ReadBlock));
     EXPECT_EQ(timer.periodsStarted, 1);
 }
@@ -149,9 +149,9 @@ TEST_F(DriveCommandsTest, ReadAllWhileThePeriodRunsKeepsThatPeriod) {
 TEST_F(DriveCommandsTest, CommandEchoRefreshesTheWholeImage) {
     struct Case { const char* button; std::function<void()> click; std::uint16_t statusAfter; };
     const Case cases[] = {
-        {"software disable", [&] { commands.Button4Click(); }, 0x0040},
-        {"software enable", [&] { commands.Button5Click(); }, 0x0000},
-        {"clear alarms", [&] { commands.Button3Click(); }, 0x0000},
+        {"software disable", [&] { commands.DisableDrive(); }, 0x0040},
+        {"software enable", [&] { commands.EnableDrive(); }, 0x0000},
+        {"clear alarms", [&] { commands.ClearAlarms(); }, 0x0000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -182,7 +182,7 @@ TEST_F(DriveCommandsTest, SaveIsWrittenOnlyWithTheDriveStopped) {
         SCOPED_TRACE(status);
         line.sent.clear();
         view.gauge.clear();
-        commands.Button17Click();
+        commands.SaveToEeprom();
         EXPECT_FALSE(timer.enabled);
         EXPECT_TRUE(view.gauge.empty());
         const ParameterImage words = DriverWords(status);
@@ -196,27 +196,27 @@ TEST_F(DriveCommandsTest, SaveIsWrittenOnlyWithTheDriveStopped) {
     EXPECT_TRUE(view.messages.empty());
 
     line.sent.clear();
-    commands.Button17Click();
+    commands.SaveToEeprom();
     Feed(ReadReply(DriverWords(0)));
     EXPECT_EQ(line.sent, std::vector<Bytes>{ReadBlock});
     EXPECT_EQ(view.messages, std::vector<std::string>{"请按\"软件禁能\"停机后再保存EEPROM"});
 }
 
 TEST_F(DriveCommandsTest, CommandSupersedesTheRepeatingReadAll) {
-    commands.Button12Click(OpenCaption);
-    master.Timer1Timer();
-    master.Timer1Timer();
-    commands.Button4Click();
+    commands.ReadDriver(OpenCaption);
+    master.ReplyTimerExpired();
+    master.ReplyTimerExpired();
+    commands.DisableDrive();
     EXPECT_TRUE(timer.enabled);  // the command inherits the running period
     EXPECT_EQ(timer.periodsStarted, 3);
 
-    master.Timer1Timer();  // the echo did not come within that period
+    master.ReplyTimerExpired();  // the echo did not come within that period
     EXPECT_EQ(view.messages, std::vector<std::string>{Timeout});
     EXPECT_EQ(view.Gauge(), 0);
     EXPECT_FALSE(timer.enabled);
     EXPECT_EQ(line.sent.size(), 4u);  // first read, two repetitions, the command
     EXPECT_EQ(line.sent.back(), SoftwareDisable);
-    EXPECT_EQ(commands.RetryCount, 2);
+    EXPECT_EQ(commands.retryCount, 2);
 }
 
 }  // namespace

@@ -12,10 +12,10 @@ using testing::Hex;
 
 class SpeedDialogTest : public ::testing::Test {
 protected:
-    SpeedDialogTest() { master.TerminalAddress = 1; }
+    SpeedDialogTest() { master.slaveAddress = 1; }
 
     SpeedDialog Dialog(const SpeedDialogRegisters& words) { return SpeedDialog(words, master, image, view); }
-    void Receive(const Bytes& frame) { master.Comm1ReceiveData(frame.data(), static_cast<std::uint16_t>(frame.size())); }
+    void Receive(const Bytes& frame) { master.ReceiveBytes(frame.data(), static_cast<std::uint16_t>(frame.size())); }
 
     testing::FakeLine line;
     testing::FakeTimer timer;
@@ -48,7 +48,7 @@ TEST_F(SpeedDialogTest, OpeningShowsTheImageWordsInRpm) {
 
 TEST_F(SpeedDialogTest, EnterWritesOneRegisterAndTheImageFollowsTheEcho) {
     SpeedDialog dialog = Dialog(DecodedSegmentSpeeds);
-    dialog.EditEnter(2, "1000");
+    dialog.EnterSpeed(2, "1000");
     ASSERT_EQ(line.sent, std::vector<Bytes>{Hex("01 06 80 16 06 83 03 CF")});
     EXPECT_EQ(image[SegmentSpeed + 2], 0);
     EXPECT_EQ(dialog.OpeningTexts()[2], "0");
@@ -60,16 +60,16 @@ TEST_F(SpeedDialogTest, EnterWritesOneRegisterAndTheImageFollowsTheEcho) {
 
 TEST_F(SpeedDialogTest, EnterAcceptsUpTo39321AndRefusesMore) {
     SpeedDialog dialog = Dialog(AnalogInputSpeeds);
-    dialog.EditEnter(0, "39321");
+    dialog.EnterSpeed(0, "39321");
     EXPECT_EQ(line.sent.back(), Hex("01 06 80 0D FF FF 30 79"));
 
-    dialog.EditEnter(0, "39322");
+    dialog.EnterSpeed(0, "39322");
     EXPECT_EQ(line.sent.size(), 1u);
     EXPECT_EQ(view.messages, std::vector<std::string>{"输入值超出范围(0 ~ 39321)"});
     Receive(Hex("01 06 80 0D FF FF 30 79"));  // the echo of the accepted entry
     EXPECT_EQ(image[AnalogPwmMaxSpeed], 65535);
 
-    EXPECT_THROW(dialog.EditEnter(0, ""), ConversionError);
+    EXPECT_THROW(dialog.EnterSpeed(0, ""), ConversionError);
     EXPECT_EQ(line.sent.size(), 1u);
 }
 
@@ -104,7 +104,7 @@ TEST_F(SpeedDialogTest, ConfirmStoresEveryValueThenSendsOneRequest) {
 
 TEST_F(SpeedDialogTest, ConfirmEchoDoesNotCommitAnEarlierEnter) {
     SpeedDialog dialog = Dialog(IndependentSegmentSpeeds);
-    dialog.EditEnter(1, "500");
+    dialog.EnterSpeed(1, "500");
     dialog.Confirm({"1000", "1000", "1000", "1000"});
     Receive(MultipleWriteEcho);
     EXPECT_EQ(dialog.OpeningTexts(), std::vector<std::string>(4, "1000"));
@@ -122,7 +122,7 @@ TEST_F(SpeedDialogTest, AnalogAndPwmDialogsShareTheirRegister) {
     SpeedDialog pwm = Dialog(PwmInputSpeeds);
     analog.Confirm({"1200"});
     EXPECT_EQ(pwm.OpeningTexts(), std::vector<std::string>{"1200"});
-    pwm.EditEnter(0, "1000");
+    pwm.EnterSpeed(0, "1000");
     Receive(SingleWriteEcho);
     EXPECT_EQ(analog.OpeningTexts(), std::vector<std::string>{"1000"});
 }

@@ -27,21 +27,21 @@ struct EntryCase {
 
 TEST(ParameterEntry, EnterSendsTheConvertedValueAndTheImageTakesItOnTheEcho) {
     const EntryCase cases[] = {
-        {EntryField::Edit7, "123", CurrentLimitGain, 123},
-        {EntryField::Edit2, "0", SpeedKp, 0},
-        {EntryField::Edit3, "65535", SpeedKi, 65535},
-        {EntryField::Edit4, "3000", SpeedLimit, 5000},
-        {EntryField::Edit4, "1", SpeedLimit, 2},
-        {EntryField::Edit4, "1000", SpeedLimit, 1667},
-        {EntryField::Edit10, "39321", ThresholdSpeed, 65535},
-        {EntryField::Edit8, "1.5", AccelTime, 15},
-        {EntryField::Edit8, "0.25", AccelTime, 2},  // halves go to the even neighbour
-        {EntryField::Edit8, "0.75", AccelTime, 8},
-        {EntryField::Edit9, "6553.5", DecelTime, 65535},
-        {EntryField::Edit6, "5", OverCurrentTime, 2},
-        {EntryField::Edit6, "10", OverCurrentTime, 5},
-        {EntryField::Edit6, "131071", OverCurrentTime, 65535},
-        {EntryField::Edit5, "3.5", CurrentLimit, 350},
+        {EntryField::CurrentLimitGain, "123", CurrentLimitGain, 123},
+        {EntryField::SpeedKp, "0", SpeedKp, 0},
+        {EntryField::SpeedKi, "65535", SpeedKi, 65535},
+        {EntryField::SpeedLimit, "3000", SpeedLimit, 5000},
+        {EntryField::SpeedLimit, "1", SpeedLimit, 2},
+        {EntryField::SpeedLimit, "1000", SpeedLimit, 1667},
+        {EntryField::ThresholdSpeed, "39321", ThresholdSpeed, 65535},
+        {EntryField::AccelTime, "1.5", AccelTime, 15},
+        {EntryField::AccelTime, "0.25", AccelTime, 2},  // halves go to the even neighbour
+        {EntryField::AccelTime, "0.75", AccelTime, 8},
+        {EntryField::DecelTime, "6553.5", DecelTime, 65535},
+        {EntryField::OverCurrentTime, "5", OverCurrentTime, 2},
+        {EntryField::OverCurrentTime, "10", OverCurrentTime, 5},
+        {EntryField::OverCurrentTime, "131071", OverCurrentTime, 65535},
+        {EntryField::CurrentLimit, "3.5", CurrentLimit, 350},
     };
     for (const EntryCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -57,25 +57,25 @@ TEST(ParameterEntry, EnterSendsTheConvertedValueAndTheImageTakesItOnTheEcho) {
 
 TEST(ParameterEntry, KeyFilterDiscardsWhatTheFieldDoesNotTakeAndEnterSends) {
     Rig rig;
-    for (EntryField field : {EntryField::Edit5, EntryField::Edit8, EntryField::Edit9}) EXPECT_TRUE(TakesPoint(field));
-    for (EntryField field : {EntryField::Edit2, EntryField::Edit4, EntryField::Edit6, EntryField::Edit10})
+    for (EntryField field : {EntryField::CurrentLimit, EntryField::AccelTime, EntryField::DecelTime}) EXPECT_TRUE(TakesPoint(field));
+    for (EntryField field : {EntryField::SpeedKp, EntryField::SpeedLimit, EntryField::OverCurrentTime, EntryField::ThresholdSpeed})
         EXPECT_FALSE(TakesPoint(field));
 
     for (char16_t typed : {u'a', u'-', u' ', u'.'}) {
         char16_t key = typed;
-        rig.entry.KeyPress(EntryField::Edit2, key, "12");
+        rig.entry.KeyPress(EntryField::SpeedKp, key, "12");
         EXPECT_EQ(key, 0);
     }
     char16_t point = u'.';
-    rig.entry.KeyPress(EntryField::Edit8, point, "1");
+    rig.entry.KeyPress(EntryField::AccelTime, point, "1");
     EXPECT_EQ(point, u'.');
     char16_t digit = u'7';
-    rig.entry.KeyPress(EntryField::Edit4, digit, "300");
+    rig.entry.KeyPress(EntryField::SpeedLimit, digit, "300");
     EXPECT_EQ(digit, u'7');
     EXPECT_TRUE(rig.line.sent.empty()) << "only Enter acts";
 
     char16_t enter = EnterKey;
-    rig.entry.KeyPress(EntryField::Edit4, enter, "3000");
+    rig.entry.KeyPress(EntryField::SpeedLimit, enter, "3000");
     EXPECT_EQ(rig.line.sent, std::vector<Bytes>{WriteFrame(0x8011, 5000)});
 }
 
@@ -106,7 +106,7 @@ TEST(ParameterEntry, CurrentLimitIsCappedByModelWithTheMessageBeforeSending) {
         rig.image[ModelCode] = c.modelCode;
         std::size_t sentWhileMessageOpen = 99;
         rig.view.whileMessageOpen = [&](const std::string&) { sentWhileMessageOpen = rig.line.sent.size(); };
-        rig.entry.EnterPressed(EntryField::Edit5, c.text);
+        rig.entry.EnterPressed(EntryField::CurrentLimit, c.text);
         ASSERT_EQ(rig.line.sent, std::vector<Bytes>{WriteFrame(0x8002, c.sent)});
         if (*c.message) {
             EXPECT_EQ(rig.view.messages, std::vector<std::string>{c.message});
@@ -127,17 +127,17 @@ struct RefusedCase {
 
 TEST(ParameterEntry, ValueThatDoesNotFitItsRegisterIsRefusedNotWrapped) {
     const RefusedCase cases[] = {
-        {EntryField::Edit2, "70000", "输入值超出范围(0 ~ 65535)"},
-        {EntryField::Edit7, "65536", "输入值超出范围(0 ~ 65535)"},
-        {EntryField::Edit3, "-1", "输入值超出范围(0 ~ 65535)"},
-        {EntryField::Edit4, "39322", "输入值超出范围(0 ~ 39321)"},
-        {EntryField::Edit10, "-1", "输入值超出范围(0 ~ 39321)"},
-        {EntryField::Edit6, "131072", "输入值超出范围(0 ~ 131071)"},
-        {EntryField::Edit6, "-1", "输入值超出范围(0 ~ 131071)"},
-        {EntryField::Edit8, "6553.6", "输入值超出范围(0 ~ 6553.5)"},
-        {EntryField::Edit9, "1e300", "输入值超出范围(0 ~ 6553.5)"},
-        {EntryField::Edit5, "655.36", "输入值超出范围(0 ~ 655.35)"},  // model without a cap
-        {EntryField::Edit5, "-0.01", "输入值超出范围(0 ~ 655.35)"},
+        {EntryField::SpeedKp, "70000", "输入值超出范围(0 ~ 65535)"},
+        {EntryField::CurrentLimitGain, "65536", "输入值超出范围(0 ~ 65535)"},
+        {EntryField::SpeedKi, "-1", "输入值超出范围(0 ~ 65535)"},
+        {EntryField::SpeedLimit, "39322", "输入值超出范围(0 ~ 39321)"},
+        {EntryField::ThresholdSpeed, "-1", "输入值超出范围(0 ~ 39321)"},
+        {EntryField::OverCurrentTime, "131072", "输入值超出范围(0 ~ 131071)"},
+        {EntryField::OverCurrentTime, "-1", "输入值超出范围(0 ~ 131071)"},
+        {EntryField::AccelTime, "6553.6", "输入值超出范围(0 ~ 6553.5)"},
+        {EntryField::DecelTime, "1e300", "输入值超出范围(0 ~ 6553.5)"},
+        {EntryField::CurrentLimit, "655.36", "输入值超出范围(0 ~ 655.35)"},  // model without a cap
+        {EntryField::CurrentLimit, "-0.01", "输入值超出范围(0 ~ 655.35)"},
     };
     for (const RefusedCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -151,14 +151,14 @@ TEST(ParameterEntry, ValueThatDoesNotFitItsRegisterIsRefusedNotWrapped) {
 
 TEST(ParameterEntry, TextThatIsNotANumberSendsAndRecordsNothing) {
     const std::pair<EntryField, const char*> cases[] = {
-        {EntryField::Edit2, ""}, {EntryField::Edit4, ""}, {EntryField::Edit5, "."},
-        {EntryField::Edit8, "1.2.3"}, {EntryField::Edit9, ""}, {EntryField::Edit6, "12a"},
+        {EntryField::SpeedKp, ""}, {EntryField::SpeedLimit, ""}, {EntryField::CurrentLimit, "."},
+        {EntryField::AccelTime, "1.2.3"}, {EntryField::DecelTime, ""}, {EntryField::OverCurrentTime, "12a"},
     };
     for (const auto& [field, text] : cases) {
         SCOPED_TRACE(text);
         Rig rig;
         // A write still waiting for its echo keeps its pending value.
-        rig.entry.EnterPressed(EntryField::Edit7, "5");
+        rig.entry.EnterPressed(EntryField::CurrentLimitGain, "5");
         EXPECT_THROW(rig.entry.EnterPressed(field, text), ConversionError);
         EXPECT_EQ(rig.line.sent.size(), 1u);
         EXPECT_TRUE(rig.view.messages.empty());
@@ -169,28 +169,28 @@ TEST(ParameterEntry, TextThatIsNotANumberSendsAndRecordsNothing) {
 
 TEST(ParameterEntry, MotorWordFromBothListsAndNothingWithoutBothSelections) {
     Rig rig;
-    rig.entry.MotorConfigSelect(2, 3);  // "Deg_300", "5对极"
+    rig.entry.SelectMotorConfig(2, 3);  // "Deg_300", "5对极"
     EXPECT_EQ(rig.line.sent.back(), WriteFrame(0x800F, 0x0205));
     rig.Echo();
     EXPECT_EQ(rig.image[MotorConfig], 0x0205);
-    rig.entry.MotorConfigSelect(3, 5);  // "Deg_240", "10对极"
+    rig.entry.SelectMotorConfig(3, 5);  // "Deg_240", "10对极"
     EXPECT_EQ(rig.line.sent.back(), WriteFrame(0x800F, 0x030A));
 
-    rig.entry.MotorConfigSelect(-1, 3);
-    rig.entry.MotorConfigSelect(2, -1);
+    rig.entry.SelectMotorConfig(-1, 3);
+    rig.entry.SelectMotorConfig(2, -1);
     EXPECT_EQ(rig.line.sent.size(), 2u);
 }
 
 TEST(ParameterEntry, InputModeIsDeferredUntilTheEchoAndNoSelectionSendsNothing) {
     Rig rig;
-    rig.entry.ComboBox4Change(2);  // "内部给定"
+    rig.entry.SelectInputMode(2);  // "内部给定"
     EXPECT_EQ(rig.line.sent, std::vector<Bytes>{WriteFrame(0x8010, 2)});
     EXPECT_EQ(rig.image[InputMode], 0);
     rig.Echo();
     EXPECT_EQ(rig.image[InputMode], 2);
 
-    rig.entry.EnterPressed(EntryField::Edit7, "9");
-    rig.entry.ComboBox4Change(-1);
+    rig.entry.EnterPressed(EntryField::CurrentLimitGain, "9");
+    rig.entry.SelectInputMode(-1);
     EXPECT_EQ(rig.line.sent.size(), 2u);
     rig.Echo();
     EXPECT_EQ(rig.image[CurrentLimitGain], 9) << "the pending value of the gain is kept";
@@ -199,27 +199,27 @@ TEST(ParameterEntry, InputModeIsDeferredUntilTheEchoAndNoSelectionSendsNothing) 
 
 TEST(ParameterEntry, PolarityBitChangesInTheImageAtOnceAndTheWholeWordIsSent) {
     Rig rig;
-    rig.entry.ComboBox5Click(1);  // "高电平有效"
+    rig.entry.SelectEnablePolarity(1);  // "高电平有效"
     EXPECT_EQ(rig.image[SignalPolarity], 0x0001);
-    rig.entry.ComboBox7Click(1);  // "低电平刹车"
+    rig.entry.SelectBrakePolarity(1);  // "低电平刹车"
     EXPECT_EQ(rig.image[SignalPolarity], 0x0003);
-    rig.entry.ComboBox6Click(0);  // "低电平正转"
+    rig.entry.SelectDirectionPolarity(0);  // "低电平正转"
     EXPECT_EQ(rig.image[SignalPolarity], 0x0003);
     EXPECT_EQ(rig.line.sent, (std::vector<Bytes>{WriteFrame(0x801E, 0x0001), WriteFrame(0x801E, 0x0003),
                                                  WriteFrame(0x801E, 0x0003)}));
 
     rig.image[SignalPolarity] = 0xFF01;  // bits the lists do not show go back as they are
-    rig.entry.ComboBox7Click(1);
-    rig.entry.ComboBox5Click(0);
-    rig.entry.ComboBox6Click(1);
+    rig.entry.SelectBrakePolarity(1);
+    rig.entry.SelectEnablePolarity(0);
+    rig.entry.SelectDirectionPolarity(1);
     EXPECT_EQ(rig.image[SignalPolarity], 0xFF06);
     EXPECT_EQ(rig.line.sent.back(), WriteFrame(0x801E, 0xFF06));
 }
 
 TEST(ParameterEntry, PolarityIsNotDeferredSoAnEarlierPendingValueIsDropped) {
     Rig rig;
-    rig.entry.EnterPressed(EntryField::Edit7, "5");
-    rig.entry.ComboBox5Click(1);
+    rig.entry.EnterPressed(EntryField::CurrentLimitGain, "5");
+    rig.entry.SelectEnablePolarity(1);
     rig.Echo();
     EXPECT_EQ(rig.image[CurrentLimitGain], 0);
     EXPECT_EQ(rig.image[SignalPolarity], 0x0001);

@@ -24,7 +24,7 @@ struct ParameterFile : ::testing::Test {
 
 TEST_F(ParameterFile, ZeroImageIsSixtyFourZeroBytes) {
     const auto file = folder / "zero.esp";
-    ASSERT_TRUE(SaveServoPraToFile(file, ParameterImage{}).ok);
+    ASSERT_TRUE(SaveParameterFile(file, ParameterImage{}).ok);
     EXPECT_EQ(ReadBytes(file), Bytes(64, 0));
 }
 
@@ -33,7 +33,7 @@ TEST_F(ParameterFile, WordsGoLeastSignificantByteFirstAndLoadBack) {
     image[CurrentLimitGain] = 0x1234;
     image[ThresholdSpeed] = 0xBEEF;
     const auto file = folder / "no-extension";
-    ASSERT_TRUE(SaveServoPraToFile(file, image).ok);
+    ASSERT_TRUE(SaveParameterFile(file, image).ok);
 
     const Bytes bytes = ReadBytes(file);
     ASSERT_EQ(bytes.size(), 64u);
@@ -45,7 +45,7 @@ TEST_F(ParameterFile, WordsGoLeastSignificantByteFirstAndLoadBack) {
     EXPECT_EQ(bytes[63], 0xBE);
 
     ParameterImage loaded{};
-    const FileResult result = LoadBinFileToServoPra(file, loaded);
+    const FileResult result = LoadParameterFile(file, loaded);
     EXPECT_TRUE(result.ok);
     EXPECT_EQ(result.reason, "");
     EXPECT_EQ(loaded, image);
@@ -54,9 +54,9 @@ TEST_F(ParameterFile, WordsGoLeastSignificantByteFirstAndLoadBack) {
 TEST_F(ParameterFile, SaveReplacesAnExistingFileAndLeavesNothingElseBehind) {
     const auto file = folder / "old.esp";
     WriteBytes(file, Bytes(100, 0x55));
-    ASSERT_TRUE(SaveServoPraToFile(file, Pattern()).ok);
+    ASSERT_TRUE(SaveParameterFile(file, Pattern()).ok);
     ParameterImage loaded{};
-    ASSERT_TRUE(LoadBinFileToServoPra(file, loaded).ok);
+    ASSERT_TRUE(LoadParameterFile(file, loaded).ok);
     EXPECT_EQ(loaded, Pattern());
     EXPECT_EQ(folder.EntryCount(), 1u);
 }
@@ -66,10 +66,10 @@ TEST_F(ParameterFile, SaveThroughALinkReplacesTheFileItPointsTo) {
     const auto link = folder / "link.esp";
     WriteBytes(file, Bytes(64, 0x55));
     std::filesystem::create_symlink(file, link);
-    ASSERT_TRUE(SaveServoPraToFile(link, Pattern()).ok);
+    ASSERT_TRUE(SaveParameterFile(link, Pattern()).ok);
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     ParameterImage loaded{};
-    ASSERT_TRUE(LoadBinFileToServoPra(file, loaded).ok);
+    ASSERT_TRUE(LoadParameterFile(file, loaded).ok);
     EXPECT_EQ(loaded, Pattern());
     EXPECT_EQ(folder.EntryCount(), 2u);
 }
@@ -79,7 +79,7 @@ TEST_F(ParameterFile, FailedSaveReportsTheSystemReasonAndLeavesWhatWasThere) {
     const auto directory = folder / "taken.esp";
     std::filesystem::create_directory(directory);
     WriteBytes(directory / "inside", Bytes(3, 7));
-    const FileResult onFolder = SaveServoPraToFile(directory, Pattern());
+    const FileResult onFolder = SaveParameterFile(directory, Pattern());
     EXPECT_FALSE(onFolder.ok);
     EXPECT_FALSE(onFolder.reason.empty());
     EXPECT_TRUE(std::filesystem::is_directory(directory));
@@ -88,7 +88,7 @@ TEST_F(ParameterFile, FailedSaveReportsTheSystemReasonAndLeavesWhatWasThere) {
     // A path through a regular file cannot be created, whoever runs the program.
     const auto notAFolder = folder / "plain";
     WriteBytes(notAFolder, Bytes(64, 1));
-    const FileResult throughFile = SaveServoPraToFile(notAFolder / "x.esp", Pattern());
+    const FileResult throughFile = SaveParameterFile(notAFolder / "x.esp", Pattern());
     EXPECT_FALSE(throughFile.ok);
     EXPECT_EQ(throughFile.reason, std::make_error_code(std::errc::not_a_directory).message());
     EXPECT_EQ(ReadBytes(notAFolder), Bytes(64, 1));
@@ -102,7 +102,7 @@ TEST_F(ParameterFile, LoadRefusesAnyOtherLengthAndLeavesTheImage) {
         const auto file = folder / ("f" + std::to_string(length));
         WriteBytes(file, Bytes(length, 0xFF));
         ParameterImage image = Pattern();
-        const FileResult result = LoadBinFileToServoPra(file, image);
+        const FileResult result = LoadParameterFile(file, image);
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.reason, "文件长度不是64字节");
         EXPECT_EQ(image, Pattern());
@@ -120,7 +120,7 @@ TEST_F(ParameterFile, LoadRefusesWhatIsNotAFile) {
     for (const auto& [path, reason] : cases) {
         SCOPED_TRACE(path);
         ParameterImage image = Pattern();
-        const FileResult result = LoadBinFileToServoPra(path, image);
+        const FileResult result = LoadParameterFile(path, image);
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.reason, reason);
         EXPECT_EQ(image, Pattern());

@@ -31,11 +31,11 @@ struct LineRig {
     FakeView view;
     ModbusMaster master{image, line, timer, view};
 
-    LineRig() { master.TerminalAddress = 1; }
+    LineRig() { master.slaveAddress = 1; }
     void Echo() {
         ASSERT_FALSE(line.sent.empty());
         const Bytes echo = line.sent.back();
-        master.Comm1ReceiveData(echo.data(), static_cast<std::uint16_t>(echo.size()));
+        master.ReceiveBytes(echo.data(), static_cast<std::uint16_t>(echo.size()));
     }
 };
 

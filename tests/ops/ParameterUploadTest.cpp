@@ -30,7 +30,7 @@ struct Upload : ::testing::Test, testing::LineRig {
     ParameterUpload upload{master, image, view};
     std::filesystem::path file = folder / "drive.esp";
 
-    Upload() { EXPECT_TRUE(SaveServoPraToFile(file, FileImage()).ok); }
+    Upload() { EXPECT_TRUE(SaveParameterFile(file, FileImage()).ok); }
 };
 
 TEST_F(Upload, SendsTheTableOneWriteAfterEachEchoWithTheProgress) {
@@ -45,7 +45,7 @@ TEST_F(Upload, SendsTheTableOneWriteAfterEachEchoWithTheProgress) {
         const std::uint16_t address = UploadedRegisters[k];
         EXPECT_EQ(line.sent.back(), WriteFrame(address, static_cast<std::uint16_t>(0x5000 + address - 0x8000)));
         EXPECT_EQ(view.Gauge(), GaugeSteps[k]);
-        EXPECT_EQ(upload.UploadIndex, static_cast<int>(k + 1));
+        EXPECT_EQ(upload.uploadIndex, static_cast<int>(k + 1));
         Echo();
     }
     EXPECT_EQ(line.sent.size(), 24u);
@@ -60,7 +60,7 @@ TEST_F(Upload, SendsTheTableOneWriteAfterEachEchoWithTheProgress) {
     // A new load starts again from the first entry.
     upload.LoadAndUpload(file);
     EXPECT_EQ(line.sent.back(), WriteFrame(0x8001, 0x5001));
-    EXPECT_EQ(upload.UploadIndex, 1);
+    EXPECT_EQ(upload.uploadIndex, 1);
     EXPECT_EQ(view.Gauge(), 4);
 }
 
@@ -102,7 +102,7 @@ TEST_F(Upload, SaveWritesTheImageOrTellsWhyItFailed) {
     upload.SaveToFile(target);
     EXPECT_TRUE(view.messages.empty());
     ParameterImage loaded{};
-    ASSERT_TRUE(LoadBinFileToServoPra(target, loaded).ok);
+    ASSERT_TRUE(LoadParameterFile(target, loaded).ok);
     EXPECT_EQ(loaded, image);
 
     upload.SaveToFile(file / "inside-a-file.esp");

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "UiTestSupport.h"
-#include "link/TComm.h"
+#include "link/SerialPort.h"
 #include "ui/main.h"
 
 namespace bldcfg {
@@ -30,26 +30,26 @@ private slots:
     void PortSendsAndReceivesWholeFrames() {
         testing::PseudoTerminal pty;
         QVERIFY(pty.IsValid());
-        TComm comm;
+        SerialPort comm;
         const std::uint8_t frame[] = {0x01, 0x06, 0x80, 0x02, 0x00, 0x00, 0x00, 0x0A};
-        QVERIFY(!comm.WriteCommData(frame, sizeof frame));  // closed: nothing sent
-        comm.StopComm();                                    // closed: quiet
+        QVERIFY(!comm.WriteFrame(frame, sizeof frame));  // closed: nothing sent
+        comm.Close();                                    // closed: quiet
 
         QByteArray received;
-        comm.OnReceiveData = [&](const std::uint8_t* buffer, std::uint16_t length) {
+        comm.onReceived = [&](const std::uint8_t* buffer, std::uint16_t length) {
             received.append(reinterpret_cast<const char*>(buffer), length);
         };
-        comm.CommName = pty.SlavePath();
-        comm.BaudRate = 19200;
-        comm.StartComm();  // DTR and RTS, which a pseudo-terminal refuses, do not fail the open
+        comm.portName = pty.SlavePath();
+        comm.baudRate = 19200;
+        comm.Open();  // DTR and RTS, which a pseudo-terminal refuses, do not fail the open
         QVERIFY(comm.IsOpen());
-        QVERIFY(comm.WriteCommData(frame, sizeof frame));
+        QVERIFY(comm.WriteFrame(frame, sizeof frame));
         QCOMPARE(pty.Read(sizeof frame), QByteArray(reinterpret_cast<const char*>(frame), sizeof frame));
 
         const QByteArray reply("\x01\x00\x03\xFF", 4);  // a zero byte passes like any other
         QVERIFY(pty.Write(reply));
         QTRY_COMPARE(received, reply);
-        comm.StopComm();
+        comm.Close();
         QVERIFY(!comm.IsOpen());
     }
 
@@ -59,15 +59,15 @@ private slots:
     void FramesLeaveWholeAndInOrderWhenTheDeviceIsFull() {
         testing::PseudoTerminal pty;
         QVERIFY(pty.IsValid());
-        TComm comm;
-        comm.CommName = pty.SlavePath();
-        comm.StartComm();
+        SerialPort comm;
+        comm.portName = pty.SlavePath();
+        comm.Open();
         QByteArray expected;
         const auto send = [&](int frames) {
             for (int n = 0; n < frames; ++n) {
                 std::uint8_t frame[200];
                 for (std::size_t i = 0; i < sizeof frame; ++i) frame[i] = static_cast<std::uint8_t>(expected.size() / 200 + i);
-                QVERIFY(comm.WriteCommData(frame, sizeof frame));
+                QVERIFY(comm.WriteFrame(frame, sizeof frame));
                 expected.append(reinterpret_cast<const char*>(frame), sizeof frame);
             }
         };
@@ -91,11 +91,11 @@ private slots:
         QFETCH(bool, modalLoop);
         testing::PseudoTerminal pty;
         QVERIFY(pty.IsValid());
-        TComm comm;
+        SerialPort comm;
         QByteArrayList chunks;
         int chunksSeenInsideFirst = 0;
         QEventLoop nested;
-        comm.OnReceiveData = [&](const std::uint8_t* buffer, std::uint16_t length) {
+        comm.onReceived = [&](const std::uint8_t* buffer, std::uint16_t length) {
             chunks << QByteArray(reinterpret_cast<const char*>(buffer), length);
             if (chunks.size() == 2) nested.quit();
             if (chunks.size() != 1) return;
@@ -110,8 +110,8 @@ private slots:
             }
             chunksSeenInsideFirst = static_cast<int>(chunks.size());
         };
-        comm.CommName = pty.SlavePath();
-        comm.StartComm();
+        comm.portName = pty.SlavePath();
+        comm.Open();
         QVERIFY(pty.Write("A"));
         QTRY_COMPARE(chunksSeenInsideFirst, 2);
         QCOMPARE(chunks, (QByteArrayList{"A", "B"}));
@@ -123,14 +123,14 @@ private slots:
         testing::PseudoTerminal pty;
         QVERIFY(pty.IsValid());
         testing::MessageCapture messages;
-        TComm comm;
+        SerialPort comm;
         QByteArrayList chunks;
-        comm.OnReceiveData = [&](const std::uint8_t* buffer, std::uint16_t length) {
+        comm.onReceived = [&](const std::uint8_t* buffer, std::uint16_t length) {
             chunks << QByteArray(reinterpret_cast<const char*>(buffer), length);
             if (chunks.size() == 1) throw std::runtime_error("receiver failed");
         };
-        comm.CommName = pty.SlavePath();
-        comm.StartComm();
+        comm.portName = pty.SlavePath();
+        comm.Open();
         QVERIFY(pty.Write("A"));
         QTRY_COMPARE(messages.shown.size(), std::size_t(1));
         QCOMPARE(messages.shown[0].text, QStringLiteral("receiver failed"));
@@ -141,28 +141,28 @@ private slots:
     void OpenErrorsTellMissingFromBusy() {
         testing::PseudoTerminal pty;
         QVERIFY(pty.IsValid());
-        TComm holder;
-        holder.CommName = pty.SlavePath();
-        holder.StartComm();
+        SerialPort holder;
+        holder.portName = pty.SlavePath();
+        holder.Open();
 
         struct Case {
             QString name;
-            ECommsError::Reason reason;
+            SerialPortError::Reason reason;
             const char* words;
         };
         const std::vector<Case> cases = {
-            {"/dev/bldcfg-no-such-port", ECommsError::Reason::NotFound, "does not exist"},
-            {"bldcfg-no-such-port", ECommsError::Reason::NotFound, "does not exist"},  // a short name lives in /dev
-            {pty.SlavePath(), ECommsError::Reason::Busy, "busy"},
-            {"", ECommsError::Reason::NotFound, "no port selected"},
+            {"/dev/bldcfg-no-such-port", SerialPortError::Reason::NotFound, "does not exist"},
+            {"bldcfg-no-such-port", SerialPortError::Reason::NotFound, "does not exist"},  // a short name lives in /dev
+            {pty.SlavePath(), SerialPortError::Reason::Busy, "busy"},
+            {"", SerialPortError::Reason::NotFound, "no port selected"},
         };
         for (const Case& c : cases) {
-            TComm comm;
-            comm.CommName = c.name;
+            SerialPort comm;
+            comm.portName = c.name;
             try {
-                comm.StartComm();
+                comm.Open();
                 QFAIL(qPrintable("opened " + c.name));
-            } catch (const ECommsError& e) {
+            } catch (const SerialPortError& e) {
                 QCOMPARE(e.reason(), c.reason);
                 QVERIFY2(QString::fromUtf8(e.what()).contains(c.words), e.what());
             }
@@ -178,21 +178,21 @@ private slots:
         QTest::mouseClick(form->Button13, Qt::LeftButton);
         QVERIFY(form->Comm1.IsOpen());
         QCOMPARE(form->Button13->text(), TForm1::PortOpenCaption);
-        QCOMPARE(form->Master.TerminalAddress, 44);
+        QCOMPARE(form->Master.slaveAddress, 44);
 
         form->Edit1->setText("0");
         QTest::mouseClick(form->Button13, Qt::LeftButton);
         QVERIFY(!form->Comm1.IsOpen());
         QCOMPARE(form->Button13->text(), TForm1::PortClosedCaption);
-        QCOMPARE(form->Master.TerminalAddress, 0);
+        QCOMPARE(form->Master.slaveAddress, 0);
     }
 
     void FailedOpenIsReportedAndTheCaptionStaysClosed() {
         testing::PseudoTerminal pty;
         QVERIFY(pty.IsValid());
-        TComm holder;
-        holder.CommName = pty.SlavePath();
-        holder.StartComm();
+        SerialPort holder;
+        holder.portName = pty.SlavePath();
+        holder.Open();
 
         struct Case {
             QString port;
@@ -215,7 +215,7 @@ private slots:
             QVERIFY2(messages.shown[0].text.contains(c.words), qPrintable(messages.shown[0].text));
             QVERIFY(!form->Comm1.IsOpen());
             QCOMPARE(form->Button13->text(), TForm1::PortClosedCaption);
-            QCOMPARE(form->Master.TerminalAddress, 0);  // kept its value
+            QCOMPARE(form->Master.slaveAddress, 0);  // kept its value
             QVERIFY(form->isEnabled());                  // and the window goes on
         }
     }
@@ -225,14 +225,14 @@ private slots:
         QVERIFY(pty.IsValid());
         testing::MessageCapture messages;
         auto form = MakeForm(pty.SlavePath());
-        form->Master.TerminalAddress = 9;
+        form->Master.slaveAddress = 9;
         form->Edit1->setText("");
         QTest::mouseClick(form->Button13, Qt::LeftButton);
         QVERIFY(form->Comm1.IsOpen());
         QCOMPARE(form->Button13->text(), TForm1::PortOpenCaption);
         QCOMPARE(messages.shown.size(), 1u);
         QCOMPARE(messages.shown[0].text, QStringLiteral("'' is not a valid integer value"));
-        QCOMPARE(form->Master.TerminalAddress, 9);
+        QCOMPARE(form->Master.slaveAddress, 9);
     }
 };
 

@@ -64,13 +64,13 @@ private slots:
         QCOMPARE(form->ServoPra[SpeedKp], driver->Model().Register(SpeedKp));
         QCOMPARE(form->windowTitle(), QStringLiteral(" 直流无刷驱动器配置软件 TORVA--Zorvel_A"));
         const std::pair<const char*, std::string> shown[] = {
-            {"Edit7", expected.settings.Edit7}, {"Edit5", expected.settings.Edit5}, {"Edit6", expected.settings.Edit6},
-            {"Edit2", expected.settings.Edit2}, {"Edit3", expected.settings.Edit3}, {"Edit4", expected.settings.Edit4},
-            {"Edit8", expected.settings.Edit8}, {"Edit9", expected.settings.Edit9}, {"Edit10", expected.settings.Edit10},
-            {"Label23", expected.Label23},      {"Label22", expected.Label22},      {"Label21", expected.Label21},
-            {"Label13", expected.Label13},      {"Label14", expected.Label14},      {"Label56", expected.Label56},
-            {"Label12", expected.Label12},      {"Label26", expected.Label26},      {"Label25", expected.Label25},
-            {"Label28", expected.Label28},      {"Label27", expected.Label27},      {"Label37", "否"},
+            {"Edit7", expected.settings.currentLimitGain}, {"Edit5", expected.settings.currentLimit}, {"Edit6", expected.settings.overCurrentTime},
+            {"Edit2", expected.settings.speedKp}, {"Edit3", expected.settings.speedKi}, {"Edit4", expected.settings.speedLimit},
+            {"Edit8", expected.settings.accelTime}, {"Edit9", expected.settings.decelTime}, {"Edit10", expected.settings.thresholdSpeed},
+            {"Label23", expected.adcOffset},      {"Label22", expected.analogInputVoltage},      {"Label21", expected.supplyVoltage},
+            {"Label13", expected.commandSpeed},      {"Label14", expected.feedbackSpeed},      {"Label56", expected.feedbackCurrent},
+            {"Label12", expected.enableInput},      {"Label26", expected.brakeInput},      {"Label25", expected.directionInput},
+            {"Label28", expected.multiSpeedInputs},      {"Label27", expected.hallSignals},      {"Label37", "否"},
             {"Label54", "否"},
         };
         for (const auto& [name, text] : shown) {
@@ -78,10 +78,10 @@ private slots:
             QCOMPARE(Text(name), QString::fromStdString(text));
         }
         QCOMPARE(form->Shape1->Color(), QColor(0, 128, 0));
-        QCOMPARE(form->ComboBox4->currentIndex(), expected.settings.ComboBox4);
-        QCOMPARE(form->ComboBox1->currentIndex(), expected.settings.ComboBox1);
-        QVERIFY(expected.settings.ComboBox3.has_value());
-        QCOMPARE(form->ComboBox3->currentIndex(), *expected.settings.ComboBox3);
+        QCOMPARE(form->ComboBox4->currentIndex(), expected.settings.inputMode);
+        QCOMPARE(form->ComboBox1->currentIndex(), expected.settings.hallSpacing);
+        QVERIFY(expected.settings.polePairs.has_value());
+        QCOMPARE(form->ComboBox3->currentIndex(), *expected.settings.polePairs);
         QVERIFY(messages->shown.empty());
     }
 
@@ -129,7 +129,7 @@ private slots:
         QTest::mouseClick(form->Button11, Qt::LeftButton);
         QCOMPARE(form->ServoPra, saved);
         QCOMPARE(form->Edit3->text(), QStringLiteral("77"));
-        QVERIFY(QTest::qWaitFor([&] { return form->Upload.UploadIndex == 24 && form->Gauge1->value() == 100; }, Deadline));
+        QVERIFY(QTest::qWaitFor([&] { return form->Upload.uploadIndex == 24 && form->Gauge1->value() == 100; }, Deadline));
         QVERIFY(QTest::qWaitFor([&] { return driver->Model().Register(ThresholdSpeed) == saved[ThresholdSpeed]; }, Deadline));
         QCOMPARE(driver->Model().Register(SpeedKi), std::uint16_t{77});
         QCOMPARE(driver->Model().Register(SegmentSpeed + 7), std::uint16_t{1234});

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "UiTestSupport.h"
-#include "link/TComm.h"
+#include "link/SerialPort.h"
 #include "params/Conversions.h"
 
 namespace bldcfg {
@@ -43,7 +43,7 @@ private slots:
         };
         const Case cases[] = {
             {[] { throw ConversionError("'x' is not a valid integer value"); }, "'x' is not a valid integer value"},
-            {[] { throw ECommsError(ECommsError::Reason::Busy, "Error opening serial port COM3: busy"); },
+            {[] { throw SerialPortError(SerialPortError::Reason::Busy, "Error opening serial port COM3: busy"); },
              "Error opening serial port COM3: busy"},
             {[] { throw std::out_of_range("串口错误"); }, "串口错误"},
             {[] { throw 42; }, "Unknown exception"},

@@ -17,11 +17,11 @@ using testing::Hex;
 // The core with fake seams, a stand-in main window and the five dialogs it owns.
 struct Rig {
     Rig() {
-        master.TerminalAddress = 1;
+        master.slaveAddress = 1;
         mainWindow.setGeometry(120, 60, 765, 504);
         mainWindow.show();
     }
-    void Receive(const Bytes& frame) { master.Comm1ReceiveData(frame.data(), static_cast<std::uint16_t>(frame.size())); }
+    void Receive(const Bytes& frame) { master.ReceiveBytes(frame.data(), static_cast<std::uint16_t>(frame.size())); }
 
     // Opens the dialog of a ComboBox4 index and runs `act` while it is open; whatever `act`
     // does, the dialog is closed afterwards so that the modal loop ends.

@@ -169,7 +169,7 @@ private slots:
         form->ServoPra[SignalPolarity] = 0x0005;
         form->ServoPra[CurrentLimit] = 1050;
         form->ServoPra[InputState] = 0x0029;
-        form->ServoPrarDisplay();
+        form->ShowImage();
 
         QVERIFY(form->windowTitle().endsWith(QStringLiteral("--Zorvel_B")));
         const std::vector<Lamp*> lamps = Named<Lamp>(*form, Lamps);
@@ -197,7 +197,7 @@ private slots:
         form->ServoPra.fill(0);
         form->ServoPra[InputMode] = 2;
         form->ServoPra[MotorConfig] = 0x010A;
-        form->ServoReadWriteData_PrarDisplay();
+        form->ShowSettings();
         QCOMPARE(form->ComboBox4->currentText(), QStringLiteral("内部给定"));
         QCOMPARE(form->ComboBox3->currentText(), QStringLiteral("10对极"));
         QCOMPARE(form->Edit5->text(), QStringLiteral("0.00"));
@@ -212,9 +212,9 @@ private slots:
         QTemporaryDir dir;
         auto form = MakeForm(dir);
         testing::MessageCapture messages;
-        form->SetGauge(50);
+        form->SetProgress(50);
         QCOMPARE(form->Gauge1->text(), QStringLiteral("50%"));
-        form->AppendLog("01 06 80 02 00 64 ");
+        form->AppendTransmitLog("01 06 80 02 00 64 ");
         QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("Memo1\n01 06 80 02 00 64 "));
         form->ShowMessage("通信超时");
         QCOMPARE(messages.shown.size(), 1u);
@@ -255,10 +255,10 @@ private slots:
         auto form = MakeForm(dir);
         testing::PseudoTerminal pty;
         QVERIFY(pty.IsValid());
-        form->Comm1.CommName = pty.SlavePath();
-        form->Comm1.StartComm();
-        form->Master.TerminalAddress = 1;
-        form->Master.ModbusReadMulReg(BlockStart, 32);
+        form->Comm1.portName = pty.SlavePath();
+        form->Comm1.Open();
+        form->Master.slaveAddress = 1;
+        form->Master.ReadRegisters(BlockStart, 32);
         QCOMPARE(pty.Read(8).size(), 8);
 
         std::uint8_t frame[69] = {0x01, 0x03, 0x40, 0x12, 0x34};  // word 0 is 0x1234, the rest 0
@@ -269,7 +269,7 @@ private slots:
         QCOMPARE(form->Label13->text(), QStringLiteral("0 RPM"));  // the display ran
 
         int expiries = 0;
-        form->Master.TimeoutAction = [&] {
+        form->Master.timeoutAction = [&] {
             ++expiries;
             form->Timer1.SetEnabled(false);
         };

@@ -46,7 +46,7 @@ private slots:
     void ExpiriesRunTheHandlerWhileOn() {
         QtReplyTimer timer;
         int expiries = 0;
-        timer.OnTimer = [&] {
+        timer.onExpired = [&] {
             if (++expiries == 3) timer.SetEnabled(false);
         };
         timer.SetInterval(1);

@@ -1,8 +1,8 @@
 #pragma once
-// The serial component Comm1: one port over QSerialPort with the driver's fixed line settings
+// The serial component: one port over QSerialPort with the driver's fixed line settings
 // (8 data bits, no parity, 1 stop bit, no flow control, DTR and RTS on). Received bytes are
 // delivered from the event loop of the thread that owns the component as soon as they are read,
-// one chunk per call of OnReceiveData, and also inside nested event loops such as a modal box's.
+// one chunk per call of onReceived, and also inside nested event loops such as a modal box's.
 
 #include <QByteArray>
 #include <QSerialPort>
@@ -16,34 +16,34 @@
 
 namespace bldcfg {
 
-class ECommsError : public std::runtime_error {
+class SerialPortError : public std::runtime_error {
 public:
     enum class Reason { NotFound, Busy, PermissionDenied, Other };
-    ECommsError(Reason reason, const std::string& message) : std::runtime_error(message), reason_(reason) {}
+    SerialPortError(Reason reason, const std::string& message) : std::runtime_error(message), reason_(reason) {}
     Reason reason() const { return reason_; }
 
 private:
     Reason reason_;
 };
 
-class TComm : public SerialLine {
+class SerialPort : public SerialLine {
 public:
-    TComm();
-    TComm(const TComm&) = delete;
-    TComm& operator=(const TComm&) = delete;
+    SerialPort();
+    SerialPort(const SerialPort&) = delete;
+    SerialPort& operator=(const SerialPort&) = delete;
 
-    QString CommName;    // "ttyUSB0", "/dev/ttyUSB0", "/dev/pts/3", "COM3"
-    int BaudRate = 9600;
+    QString portName;    // "ttyUSB0", "/dev/ttyUSB0", "/dev/pts/3", "COM3"
+    int baudRate = 9600;
     // Received bytes, valid only during the call.
-    std::function<void(const std::uint8_t* buffer, std::uint16_t length)> OnReceiveData;
+    std::function<void(const std::uint8_t* buffer, std::uint16_t length)> onReceived;
 
-    // Opens CommName at BaudRate; throws ECommsError and leaves the port closed on failure.
-    void StartComm();
+    // Opens portName at baudRate; throws SerialPortError and leaves the port closed on failure.
+    void Open();
     // Closes the port; nothing happens when it is closed.
-    void StopComm();
+    void Close();
     bool IsOpen() const;
 
-    bool WriteCommData(const std::uint8_t* data, std::uint16_t length) override;
+    bool WriteFrame(const std::uint8_t* data, std::uint16_t length) override;
 
 private:
     void WatchEventLoop();

@@ -1,4 +1,4 @@
-#include "link/TComm.h"
+#include "link/SerialPort.h"
 
 #include <QAbstractEventDispatcher>
 #include <QByteArray>
@@ -26,7 +26,7 @@ QString DeviceFile(const QString& portName) {
 
 }  // namespace
 
-TComm::TComm() {
+SerialPort::SerialPort() {
     QObject::connect(&port_, &QSerialPort::readyRead, &port_, [this] { DeliverWaiting(); });
     // A device that goes away while open (an adapter pulled out) fails every write with a
     // resource error, and QSerialPort retries the unsent bytes at every turn of the event loop,
@@ -42,15 +42,15 @@ TComm::TComm() {
     });
 }
 
-void TComm::StartComm() {
-    StopComm();
-    if (CommName.trimmed().isEmpty())
-        throw ECommsError(ECommsError::Reason::NotFound, "Error opening serial port: no port selected");
-    if (BaudRate <= 0)
-        throw ECommsError(ECommsError::Reason::Other,
-                          "Error opening serial port " + CommName.toStdString() + ": invalid baud rate " + std::to_string(BaudRate));
-    port_.setPortName(CommName);
-    port_.setBaudRate(BaudRate);
+void SerialPort::Open() {
+    Close();
+    if (portName.trimmed().isEmpty())
+        throw SerialPortError(SerialPortError::Reason::NotFound, "Error opening serial port: no port selected");
+    if (baudRate <= 0)
+        throw SerialPortError(SerialPortError::Reason::Other,
+                          "Error opening serial port " + portName.toStdString() + ": invalid baud rate " + std::to_string(baudRate));
+    port_.setPortName(portName);
+    port_.setBaudRate(baudRate);
     port_.setDataBits(QSerialPort::Data8);
     port_.setParity(QSerialPort::NoParity);
     port_.setStopBits(QSerialPort::OneStop);
@@ -68,7 +68,7 @@ void TComm::StartComm() {
 // modal box, bytes that come while its nested loop runs stay in QSerialPort's buffer
 // unannounced; they are handed over at the next turn of whichever loop runs, which the event
 // dispatcher announces. Outside such a loop the buffer is always empty and the check is all.
-void TComm::WatchEventLoop() {
+void SerialPort::WatchEventLoop() {
     if (watchingEventLoop_) return;
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(port_.thread());
     if (!dispatcher) return;
@@ -77,33 +77,33 @@ void TComm::WatchEventLoop() {
     watchingEventLoop_ = true;
 }
 
-void TComm::ThrowOpenError() {
+void SerialPort::ThrowOpenError() {
     const QSerialPort::SerialPortError error = port_.error();
-    const std::string prefix = "Error opening serial port " + CommName.toStdString() + ": ";
+    const std::string prefix = "Error opening serial port " + portName.toStdString() + ": ";
     const std::string detail = port_.errorString().toStdString();
     port_.clearError();
     if (error == QSerialPort::DeviceNotFoundError)
-        throw ECommsError(ECommsError::Reason::NotFound, prefix + "the port does not exist");
+        throw SerialPortError(SerialPortError::Reason::NotFound, prefix + "the port does not exist");
     if (error == QSerialPort::PermissionError) {
         // Qt reports a port held by another program and a device we may not open alike; a
         // device file that we may read and write must be held by someone else.
-        const QFileInfo device(DeviceFile(CommName));
+        const QFileInfo device(DeviceFile(portName));
         if (device.exists() && !(device.isReadable() && device.isWritable()))
-            throw ECommsError(ECommsError::Reason::PermissionDenied,
+            throw SerialPortError(SerialPortError::Reason::PermissionDenied,
                               prefix + "permission denied (" + detail + ")");
-        throw ECommsError(ECommsError::Reason::Busy,
+        throw SerialPortError(SerialPortError::Reason::Busy,
                           prefix + "the port is busy, another program holds it (" + detail + ")");
     }
-    throw ECommsError(ECommsError::Reason::Other, prefix + detail);
+    throw SerialPortError(SerialPortError::Reason::Other, prefix + detail);
 }
 
-void TComm::StopComm() {
+void SerialPort::Close() {
     if (port_.isOpen()) port_.close();
 }
 
-bool TComm::IsOpen() const { return port_.isOpen(); }
+bool SerialPort::IsOpen() const { return port_.isOpen(); }
 
-bool TComm::WriteCommData(const std::uint8_t* data, std::uint16_t length) {
+bool SerialPort::WriteFrame(const std::uint8_t* data, std::uint16_t length) {
     if (!port_.isOpen()) return false;
     const char* bytes = reinterpret_cast<const char*>(data);
     qint64 sent = 0;
@@ -120,15 +120,15 @@ bool TComm::WriteCommData(const std::uint8_t* data, std::uint16_t length) {
     return port_.write(bytes + sent, length - sent) == length - sent;
 }
 
-void TComm::DeliverWaiting() {
+void SerialPort::DeliverWaiting() {
     if (port_.bytesAvailable() > 0) Deliver(port_.readAll());
 }
 
-void TComm::Deliver(const QByteArray& bytes) {
+void SerialPort::Deliver(const QByteArray& bytes) {
     constexpr qsizetype largestChunk = std::numeric_limits<std::uint16_t>::max();
     for (qsizetype offset = 0; offset < bytes.size(); offset += largestChunk) {
         const auto length = static_cast<std::uint16_t>(std::min(largestChunk, bytes.size() - offset));
-        if (OnReceiveData) OnReceiveData(reinterpret_cast<const std::uint8_t*>(bytes.constData()) + offset, length);
+        if (onReceived) onReceived(reinterpret_cast<const std::uint8_t*>(bytes.constData()) + offset, length);
     }
 }
 
