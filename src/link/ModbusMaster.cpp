@@ -30,9 +30,10 @@ ModbusMaster::ModbusMaster(ParameterImage& image, SerialLine& line, ReplyTimer& 
                            OperatorView& view)
     : image_(image), line_(line), replyTimer_(replyTimer), view_(view) {}
 
-void ModbusMaster::Send(const Frame& frame) {
-    line_.WriteFrame(frame.bytes.data(), frame.length);  // a closed port simply sends nothing
+bool ModbusMaster::Send(const Frame& frame) {
+    awaitingReply_ = line_.WriteFrame(frame.bytes.data(), frame.length);  // a closed port simply sends nothing
     ResetSlots();
+    return awaitingReply_;
 }
 
 void ModbusMaster::ResetSlots() {
@@ -40,19 +41,20 @@ void ModbusMaster::ResetSlots() {
     timeoutAction = [this] { ReportTimeout(); };
 }
 
-void ModbusMaster::WriteRegister(std::uint16_t address, std::uint16_t value) {
+bool ModbusMaster::WriteRegister(std::uint16_t address, std::uint16_t value) {
     const Frame frame = WriteRegisterFrame(slaveAddress, address, value);
-    Send(frame);
+    const bool taken = Send(frame);
     view_.AppendTransmitLog(HexLogLine(frame.bytes.data(), frame.length));
+    return taken;
 }
 
-void ModbusMaster::ReadRegisters(std::uint16_t address, std::uint16_t count) {
-    Send(ReadRegistersFrame(slaveAddress, address, count));
+bool ModbusMaster::ReadRegisters(std::uint16_t address, std::uint16_t count) {
+    return Send(ReadRegistersFrame(slaveAddress, address, count));
 }
 
-void ModbusMaster::WriteRegisters(std::uint16_t address, const std::uint16_t* values,
+bool ModbusMaster::WriteRegisters(std::uint16_t address, const std::uint16_t* values,
                                   std::uint16_t count) {
-    Send(WriteRegistersFrame(slaveAddress, address, values, count));
+    return Send(WriteRegistersFrame(slaveAddress, address, values, count));
 }
 
 void ModbusMaster::Run(const Action& slot) {
@@ -61,7 +63,15 @@ void ModbusMaster::Run(const Action& slot) {
     if (action) action();
 }
 
-void ModbusMaster::ReplyTimerExpired() { Run(timeoutAction); }
+void ModbusMaster::ReplyTimerExpired() {
+    awaitingReply_ = false;  // unless the time-out action sends again
+    Run(timeoutAction);
+}
+
+void ModbusMaster::DiscardPartialReply() {
+    assemblyStep = AssemblyStep::SlaveAddress;
+    replyLength = 0;
+}
 
 void ModbusMaster::ReportTimeout() {
     replyTimer_.SetEnabled(false);
@@ -135,6 +145,7 @@ void ModbusMaster::ProcessReplyFrame(const std::uint8_t* frame, int length) {
     case ReadHoldingRegisters:
         if (ModbusCrc16(frame, static_cast<std::size_t>(length)) != 0) return;  // damaged: dropped silently
         if (frame[2] != BlockByteCount) return;
+        awaitingReply_ = false;
         for (std::size_t i = 0; i < BlockWords; ++i)
             image_[i] = static_cast<std::uint16_t>(frame[3 + 2 * i] << 8 | frame[4 + 2 * i]);
         view_.SetProgress(100);
@@ -154,6 +165,7 @@ void ModbusMaster::ProcessReplyFrame(const std::uint8_t* frame, int length) {
 
 // The echo of a write is not compared with the request: any CRC-correct echo completes it.
 void ModbusMaster::CheckEcho(const std::uint8_t* frame, int length, const char* crcMessage) {
+    awaitingReply_ = false;
     if (!HasValidCrc(frame, static_cast<std::size_t>(length))) {
         view_.ShowMessage(crcMessage);
         return;

@@ -19,15 +19,21 @@ public:
     ModbusMaster(ParameterImage& image, SerialLine& line, ReplyTimer& replyTimer, OperatorView& view);
 
     // Requests. Each sends its frame, sets replyAction to NoAction and timeoutAction to
-    // ReportTimeout, and returns at once; none touches the reply timer.
-    void WriteRegister(std::uint16_t address, std::uint16_t value);
-    void ReadRegisters(std::uint16_t address, std::uint16_t count);
-    void WriteRegisters(std::uint16_t address, const std::uint16_t* values, std::uint16_t count);
+    // ReportTimeout, and returns at once; none touches the reply timer. False when the port
+    // refused the frame (closed): no reply can come.
+    bool WriteRegister(std::uint16_t address, std::uint16_t value);
+    bool ReadRegisters(std::uint16_t address, std::uint16_t count);
+    bool WriteRegisters(std::uint16_t address, const std::uint16_t* values, std::uint16_t count);
 
     // Received bytes, any chunk size.
     void ReceiveBytes(const std::uint8_t* bytes, std::uint16_t length);
     // Expiry of the reply timer: runs timeoutAction.
     void ReplyTimerExpired();
+    // Drops a partly assembled reply: the next byte is examined as a start byte.
+    void DiscardPartialReply();
+    // From a request the port took until its reply has been validated, its echo refused, or its
+    // time-out action has run without sending again.
+    bool AwaitingReply() const { return awaitingReply_; }
 
     void NoAction() {}
     void ReportTimeout();
@@ -48,7 +54,7 @@ public:
 
 private:
     void ResetSlots();
-    void Send(const Frame& frame);
+    bool Send(const Frame& frame);
     void AssembleByte(std::uint8_t byte);
     void ProcessReplyFrame(const std::uint8_t* frame, int length);
     void CheckEcho(const std::uint8_t* frame, int length, const char* crcMessage);
@@ -60,6 +66,7 @@ private:
     OperatorView& view_;
     std::uint16_t* pendingWord_ = nullptr;
     std::uint16_t pendingValue_ = 0;
+    bool awaitingReply_ = false;
 };
 
 // The transmit-log line of a frame: each byte as two uppercase hex digits and one space.

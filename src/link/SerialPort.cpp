@@ -31,12 +31,14 @@ SerialPort::SerialPort() {
     // A device that goes away while open (an adapter pulled out) fails every write with a
     // resource error, and QSerialPort retries the unsent bytes at every turn of the event loop,
     // taking a whole core. The port is closed instead, outside QSerialPort's own handler; requests
-    // then go nowhere, as on a closed port, and nothing else notices.
+    // then go nowhere, as on a closed port, and onDeviceLost tells the owner.
     QObject::connect(&port_, &QSerialPort::errorOccurred, &port_, [this](QSerialPort::SerialPortError error) {
         if (error != QSerialPort::ResourceError) return;
         QMetaObject::invokeMethod(
             &port_, [this] {
-                if (port_.error() == QSerialPort::ResourceError) port_.close();  // not reopened meanwhile
+                if (port_.error() != QSerialPort::ResourceError || !port_.isOpen()) return;  // reopened or closed meanwhile
+                port_.close();
+                if (onDeviceLost) onDeviceLost();
             },
             Qt::QueuedConnection);
     });
@@ -102,6 +104,14 @@ void SerialPort::Close() {
 }
 
 bool SerialPort::IsOpen() const { return port_.isOpen(); }
+
+bool SerialPort::DeviceExists() const {
+#ifdef Q_OS_UNIX
+    return QFileInfo::exists(DeviceFile(portName));  // a link to a removed device counts as gone
+#else
+    return true;
+#endif
+}
 
 bool SerialPort::WriteFrame(const std::uint8_t* data, std::uint16_t length) {
     if (!port_.isOpen()) return false;

@@ -36,12 +36,16 @@ public:
     int baudRate = 9600;
     // Received bytes, valid only during the call.
     std::function<void(const std::uint8_t* buffer, std::uint16_t length)> onReceived;
+    // The device went away while the port was open (an adapter pulled out); the port has closed.
+    std::function<void()> onDeviceLost;
 
     // Opens portName at baudRate; throws SerialPortError and leaves the port closed on failure.
     void Open();
     // Closes the port; nothing happens when it is closed.
     void Close();
     bool IsOpen() const;
+    // Whether the device file of portName is there; true where ports have no device file.
+    bool DeviceExists() const;
 
     bool WriteFrame(const std::uint8_t* data, std::uint16_t length) override;
 

@@ -15,7 +15,7 @@ DriveCommands::DriveCommands(ModbusMaster& master, ParameterImage& image, ReplyT
     : master_(master), image_(image), replyTimer_(timer), view_(view) {}
 
 // Every read asks for the whole block: the master accepts only a read reply of 64 data bytes.
-void DriveCommands::ReadAll() { master_.ReadRegisters(BlockStart, BlockWords); }
+bool DriveCommands::ReadAll() { return master_.ReadRegisters(BlockStart, BlockWords); }
 
 void DriveCommands::ReadDriver(const std::string& portToggleCaption) {
     if (portToggleCaption == ClosedPortCaption) {
@@ -25,24 +25,24 @@ void DriveCommands::ReadDriver(const std::string& portToggleCaption) {
     ReadAllWithRetries();
 }
 
-void DriveCommands::ReadAllWithRetries() {
-    ReadAll();
+bool DriveCommands::ReadAllWithRetries() {
+    const bool taken = ReadAll();
     // A timer that already runs at this period keeps its period: the first expiry may come early.
     replyTimer_.SetInterval(ReadAllPeriodMs);
     replyTimer_.SetEnabled(true);
     view_.SetProgress(WaitingGauge);
     master_.timeoutAction = [this] { RetryReadAll(); };
+    return taken;
 }
 
 void DriveCommands::RetryReadAll() {
     replyTimer_.SetEnabled(false);
-    if (++retryCount > ReadAllRepetitions) {
-        // Reset before the modal message: bytes that arrive while it is open may start the timer.
-        retryCount = 0;
-        master_.ReportTimeout();  // timeoutAction keeps RetryReadAll
-        return;
-    }
-    ReadAllWithRetries();  // the timer is off: a fresh period starts
+    // The timer is off, so a repetition starts a fresh period. One that the port refuses (closed,
+    // its device gone) can never be answered: the read-all gives up at once.
+    if (++retryCount <= ReadAllRepetitions && ReadAllWithRetries()) return;
+    // Reset before the modal message: bytes that arrive while it is open may start the timer.
+    retryCount = 0;
+    master_.ReportTimeout();  // timeoutAction keeps RetryReadAll
 }
 
 // The image learns the driver's new state only from the read that follows the echo.

@@ -37,8 +37,8 @@ public:
     int retryCount = 0;
 
 private:
-    void ReadAll();
-    void ReadAllWithRetries();
+    bool ReadAll();  // false when the port refused the request
+    bool ReadAllWithRetries();
     void CommandStatusWord(std::uint16_t command);
 
     ModbusMaster& master_;

@@ -157,12 +157,13 @@ void SelectRestored(QComboBox* list, int index) {
 
 const QString MainWindow::PortClosedCaption = QString::fromUtf8(ClosedPortCaption);  // what the read tests
 const QString MainWindow::PortOpenCaption = QStringLiteral("关闭串口");
+const QString MainWindow::WaitingTitleSuffix = QStringLiteral(" - 串口已断开, 等待重新连接");
 
 MainWindow::MainWindow(QString settingsPath, PortScan scanPorts, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      settingsPath_(std::move(settingsPath)) {
+      settingsPath_(std::move(settingsPath)), editionTitle_(QStringLiteral("直流无刷驱动器配置软件 TORVA")) {
     setObjectName(QStringLiteral("mainWindow"));
-    setWindowTitle(QStringLiteral("直流无刷驱动器配置软件 TORVA"));
+    ShowTitle();
     setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11));
     // The window refuses every resize: its client area stays 765 x 504.
     setFixedSize(765, 504);
@@ -189,6 +190,10 @@ void MainWindow::ConnectHandlers() {
         master.ReceiveBytes(buffer, length);
     });
     replyTimer.onExpired = Guarded([this] { master.ReplyTimerExpired(); });
+    serialPort.onDeviceLost = Guarded([this] { recovery.DeviceLost(); });
+    portReopener.onReopened = Guarded([this] { recovery.Reconnected(); });
+    recovery.onLost = [this] { ShowConnectionLost(); };
+    recovery.onReconnected = [this] { ShowReconnected(); };
 
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
     const std::pair<QPushButton*, void (MainWindow::*)()> buttons[] = {
@@ -447,9 +452,14 @@ void MainWindow::ApplySettingsDisplay(const SettingsDisplay& s) {
 
 void MainWindow::ShowSettings() { ApplySettingsDisplay(DisplaySettings(image)); }
 
+void MainWindow::ShowTitle() {
+    setWindowTitle(recovery.Waiting() ? editionTitle_ + WaitingTitleSuffix : editionTitle_);
+}
+
 void MainWindow::ShowImage() {
     const ImageDisplay d = DisplayImage(image);
-    setWindowTitle(Text(d.title));
+    editionTitle_ = Text(d.title);
+    ShowTitle();
     ApplySettingsDisplay(d.settings);
     SetTexts<QLabel>({{adcOffsetValue, d.adcOffset}, {analogInputVoltageValue, d.analogInputVoltage},
                       {supplyVoltageValue, d.supplyVoltage}, {commandSpeedValue, d.commandSpeed},
@@ -487,7 +497,25 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+// No box: the operator may be away. The port counts as closed until the device is back.
+void MainWindow::ShowConnectionLost() {
+    connectionButton->setText(PortClosedCaption);
+    ShowTitle();
+    portReopener.StartWaiting();
+}
+
+void MainWindow::ShowReconnected() {
+    connectionButton->setText(PortOpenCaption);
+    ShowTitle();
+}
+
 void MainWindow::ToggleConnection() {
+    // While the device is gone the caption offers to open: the operator tries at once himself.
+    if (recovery.Waiting()) {
+        portReopener.StopWaiting();
+        recovery.CancelWaiting();
+        ShowTitle();
+    }
     if (connectionButton->text() == PortClosedCaption) {
         serialPort.portName = portList->currentText();
         serialPort.baudRate = StrToInt(baudRateList->currentText().toStdString());

@@ -14,9 +14,11 @@
 
 #include "link/ModbusMaster.h"
 #include "link/PortList.h"
+#include "link/PortReopener.h"
 #include "link/QtReplyTimer.h"
 #include "link/SettingsFile.h"
 #include "link/SerialPort.h"
+#include "ops/ConnectionRecovery.h"
 #include "ops/DriveCommands.h"
 #include "ops/ParameterEntry.h"
 #include "ops/ParameterUpload.h"
@@ -71,6 +73,7 @@ public:
 
     static const QString PortClosedCaption;  // "打开串口", ClosedPortCaption
     static const QString PortOpenCaption;    // "关闭串口"
+    static const QString WaitingTitleSuffix;  // after the edition title while the device is gone
 
     // The components without a place on the screen, and the core they drive.
     ParameterImage image{};
@@ -80,6 +83,10 @@ public:
     DriveCommands commands{master, image, replyTimer, *this};
     ParameterEntry entry{master, image, *this};
     ParameterUpload upload{master, image, *this};
+    // A port whose device went away: the window waits for it to come back. The monitoring page
+    // takes part through the recovery's pauseMonitoring and resumeMonitoring.
+    PortReopener portReopener{serialPort};
+    ConnectionRecovery recovery{master};
     std::unique_ptr<InputModeDialogs> inputModeDialogs;  // made after the window, as its children
 
     // The file dialogs: the chosen name, empty when the operator cancels. Replaceable in tests.
@@ -164,6 +171,9 @@ private:
     void BuildAlarmGroup();
     void BuildHelpPage();
     void ApplySettingsDisplay(const SettingsDisplay& settings);
+    void ShowTitle();
+    void ShowConnectionLost();
+    void ShowReconnected();
     void ConnectHandlers();
 
     struct EntryEdit {
@@ -173,6 +183,7 @@ private:
     std::array<EntryEdit, 9> entryEdits_{};
 
     QString settingsPath_;
+    QString editionTitle_;  // the title the last read gave, before any read the program's name
     std::array<Lamp*, 7> alarmLamps_{};
     std::array<QLabel*, 7> alarmTexts_{};
 };

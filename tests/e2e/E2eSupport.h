@@ -1,6 +1,6 @@
 #pragma once
-// What the end-to-end tests share: the program's core wired to SerialPort and the Qt reply timer as the
-// main window wires them, an operator view that records instead of showing, and waits on the Qt
+// What the end-to-end tests share: the program's core wired to SerialPort, the Qt reply timer and
+// the reopening of a vanished port as the main window wires them, an operator view that records instead of showing, and waits on the Qt
 // event loop. Waits have generous deadlines and only guard against a hanging test; what a test
 // asserts is the outcome, never how long it took.
 
@@ -19,8 +19,10 @@
 
 #include "fakes/Fakes.h"
 #include "link/ModbusMaster.h"
+#include "link/PortReopener.h"
 #include "link/QtReplyTimer.h"
 #include "link/SerialPort.h"
+#include "ops/ConnectionRecovery.h"
 #include "ops/DriveCommands.h"
 #include "ops/ParameterEntry.h"
 #include "ops/ParameterUpload.h"
@@ -68,6 +70,8 @@ struct CoreOnPort {
     DriveCommands commands{master, image, replyTimer, view};
     ParameterEntry entry{master, image, view};
     ParameterUpload upload{master, image, view};
+    ConnectionRecovery recovery{master};
+    PortReopener reopener{serialPort};
 
     CoreOnPort() {
         master.slaveAddress = 1;
@@ -75,6 +79,9 @@ struct CoreOnPort {
             master.ReceiveBytes(buffer, length);
         };
         replyTimer.onExpired = [this] { master.ReplyTimerExpired(); };
+        serialPort.onDeviceLost = [this] { recovery.DeviceLost(); };
+        recovery.onLost = [this] { reopener.StartWaiting(); };
+        reopener.onReopened = [this] { recovery.Reconnected(); };
     }
 
     void Open(const std::string& port) {

@@ -1,5 +1,6 @@
-// The line goes away in the middle of an upload, as when the adapter is pulled out: the program
-// goes on, claims nothing it has not done, and works again once the port is opened anew.
+// The line goes away, as when the adapter is pulled out, and comes back under the same name: the
+// program claims nothing it has not done, shows a transaction that was cut off as a time-out
+// once, and reopens the port by itself when the device is back.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -16,16 +17,78 @@ namespace {
 
 using testing::WaitUntil;
 
-TEST(VanishingLine, UploadStopsQuietlyAndTheReopenedPortWorks) {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    VirtualDriverOptions options;
-    options.line.linkPath = folder.filePath("ttyDriver").toStdString();
-    auto driver = std::make_unique<VirtualDriver>(options);
-    const ParameterImage factory = driver->Model().Registers();
+const std::string Timeout = "通信超时";
 
+// A virtual driver behind a symbolic link, which the test removes and makes again.
+struct VanishingLine : ::testing::Test {
+    QTemporaryDir folder;
+    VirtualDriverOptions options;
+    std::unique_ptr<VirtualDriver> driver;
     testing::CoreOnPort core;
-    core.Open(options.line.linkPath);
+
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        options.line.linkPath = folder.filePath("ttyDriver").toStdString();
+        driver = std::make_unique<VirtualDriver>(options);
+        core.Open(options.line.linkPath);
+    }
+    void Unplug() {
+        driver->Server().Close();
+        ASSERT_TRUE(WaitUntil([&] { return core.recovery.Waiting(); }));
+    }
+    void PlugBackIn() {
+        driver = std::make_unique<VirtualDriver>(options);  // a new device behind the same link
+        ASSERT_TRUE(WaitUntil([&] { return !core.recovery.Waiting(); }));
+        EXPECT_TRUE(core.serialPort.IsOpen());
+        EXPECT_EQ(core.serialPort.baudRate, 115200);
+    }
+    void ReadBlock() {
+        const int displays = core.view.displays;
+        core.ReadAll();
+        ASSERT_TRUE(WaitUntil([&] { return core.view.displays == displays + 1; }));
+        EXPECT_EQ(core.image, driver->Model().Registers());
+        EXPECT_EQ(core.view.Gauge(), 100);
+    }
+};
+
+TEST_F(VanishingLine, IdlePortIsReopenedWhenTheDeviceReturns) {
+    ReadBlock();
+    Unplug();
+    EXPECT_FALSE(core.serialPort.IsOpen());
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(options.line.linkPath)));
+    // A port left open on the vanished device would retry an unsent write at every turn of the
+    // event loop; given up, it sends nothing, as a closed port.
+    const std::uint8_t frame[] = {0x01, 0x03, 0x80, 0x00, 0x00, 0x20, 0x6D, 0xD2};
+    EXPECT_FALSE(core.serialPort.WriteFrame(frame, sizeof frame));
+    ASSERT_TRUE(core.Settle());
+    EXPECT_TRUE(core.view.messages.empty()) << "nothing was in flight: no box";
+
+    PlugBackIn();
+    ReadBlock();
+    EXPECT_TRUE(core.view.messages.empty());
+}
+
+TEST_F(VanishingLine, ReadAllCutOffEndsAtOnceWithOneTimeout) {
+    ReadBlock();
+    driver->Model().SetFault(FaultMode::Silent);  // the read-all repeats until the line goes
+    core.ReadAll();
+    ASSERT_TRUE(WaitUntil([&] { return core.line.sent.size() >= 4; }));
+    const std::size_t sentBeforeLoss = core.line.sent.size();
+    Unplug();
+    ASSERT_TRUE(core.Settle());
+    // The repetition the port refused ends it, and at most one more went out before the loss was seen.
+    EXPECT_LE(core.line.sent.size(), sentBeforeLoss + 2) << "not the rest of fifty repetitions";
+    EXPECT_EQ(core.view.messages, std::vector<std::string>{Timeout});
+    EXPECT_EQ(core.view.Gauge(), 0);
+    EXPECT_EQ(core.commands.retryCount, 0);
+
+    PlugBackIn();
+    ReadBlock();
+    EXPECT_EQ(core.view.messages.size(), 1u);
+}
+
+TEST_F(VanishingLine, UploadCutOffShowsATimeoutAndIsNotResumed) {
+    const ParameterImage factory = driver->Model().Registers();
     const ParameterImage file = testing::UploadFileImage();
     const std::filesystem::path path = folder.filePath("drive.esp").toStdString();
     testing::WriteParameterFile(path, file);
@@ -36,12 +99,12 @@ TEST(VanishingLine, UploadStopsQuietlyAndTheReopenedPortWorks) {
         if (number == Vanishes) driver->Server().Close();
     };
     core.upload.LoadAndUpload(path);
-    ASSERT_TRUE(WaitUntil([&] { return core.line.sent.size() == Vanishes; }));
+    ASSERT_TRUE(WaitUntil([&] { return core.recovery.Waiting(); }));
     ASSERT_TRUE(core.Settle());
-
+    EXPECT_EQ(core.line.sent.size(), Vanishes);
     EXPECT_EQ(core.upload.uploadIndex, static_cast<int>(Vanishes));
-    EXPECT_EQ(core.view.Gauge(), 41) << "the step of the last write sent, not a success";
-    EXPECT_TRUE(core.view.messages.empty()) << "no byte came back, so no timer ran";
+    EXPECT_EQ(core.view.messages, std::vector<std::string>{Timeout});
+    EXPECT_EQ(core.view.Gauge(), 0) << "not the step of the last write sent";
     EXPECT_EQ(core.image, file);
     const ParameterImage held = driver->Model().Registers();
     for (std::size_t k = 0; k < UploadTable.size(); ++k) {
@@ -50,31 +113,21 @@ TEST(VanishingLine, UploadStopsQuietlyAndTheReopenedPortWorks) {
             EXPECT_EQ(held[word], (k < Vanishes - 1 ? file : factory)[word]) << "entry " << k;
         }
     }
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(options.line.linkPath)));
-    // A port left open on the vanished device would retry the unsent write at every turn of the
-    // event loop; given up, it sends nothing, as a closed port.
-    EXPECT_FALSE(core.serialPort.IsOpen());
-    const std::uint8_t frame[] = {0x01, 0x03, 0x80, 0x00, 0x00, 0x20, 0x6D, 0xD2};
-    EXPECT_FALSE(core.serialPort.WriteFrame(frame, sizeof frame));
 
-    // The operator closes the port, the driver comes back under the same name, the port opens.
+    // Back under the same name: the port opens by itself and the upload stays where it stopped.
     core.line.beforeSend = nullptr;
-    core.serialPort.Close();
-    driver = std::make_unique<VirtualDriver>(options);
-    core.Open(options.line.linkPath);
-    core.ReadAll();
-    ASSERT_TRUE(WaitUntil([&] { return core.view.displays == 1; }));
-    EXPECT_EQ(core.image, driver->Model().Registers());
-    EXPECT_EQ(core.view.Gauge(), 100);
+    PlugBackIn();
+    ASSERT_TRUE(core.Settle());
+    EXPECT_EQ(core.line.sent.size(), Vanishes);
+    EXPECT_EQ(core.view.messages.size(), 1u);
 
     // Loading again starts the upload from the first entry and completes it.
-    const std::size_t before = core.line.sent.size();
     core.upload.LoadAndUpload(path);
-    ASSERT_TRUE(WaitUntil([&] { return core.line.sent.size() == before + UploadTable.size(); }));
+    ASSERT_TRUE(WaitUntil([&] { return core.line.sent.size() == Vanishes + UploadTable.size(); }));
     ASSERT_TRUE(WaitUntil([&] { return driver->Model().Register(ThresholdSpeed) == file[ThresholdSpeed]; }));
     ASSERT_TRUE(core.Settle());
     EXPECT_EQ(core.view.Gauge(), 100);
-    EXPECT_TRUE(core.view.messages.empty());
+    EXPECT_EQ(core.view.messages.size(), 1u);
 }
 
 }  // namespace

@@ -139,6 +139,21 @@ TEST_F(DriveCommandsTest, RepetitionsOfEarlierReadAllsCountAgainstLaterOnes) {
     EXPECT_EQ(line.sent.size(), 1u + 47u);
 }
 
+// The port closed while the read-all repeats: a repetition it refuses ends the read-all as the
+// fiftieth would, instead of repeating into a closed port for ten seconds.
+TEST_F(DriveCommandsTest, RepetitionThePortRefusesGivesUpAtOnce) {
+    commands.ReadDriver(OpenCaption);
+    master.ReplyTimerExpired();
+    line.open = false;
+    master.ReplyTimerExpired();
+    EXPECT_EQ(line.sent, std::vector<Bytes>(2, ReadBlock));
+    EXPECT_EQ(view.messages, std::vector<std::string>{Timeout});
+    EXPECT_EQ(view.Gauge(), 0);
+    EXPECT_FALSE(timer.enabled);
+    EXPECT_EQ(commands.retryCount, 0);
+    EXPECT_FALSE(master.AwaitingReply());
+}
+
 TEST_F(DriveCommandsTest, ReadAllWhileThePeriodRunsKeepsThatPeriod) {
     commands.ReadDriver(OpenCaption);
     commands.ReadDriver(OpenCaption);

@@ -1,5 +1,6 @@
 // The whole window against the virtual driver over a pseudo-terminal: what the operator does
-// reaches the driver, and what the driver holds reaches every control.
+// reaches the driver, and what the driver holds reaches every control. The port is a symbolic
+// link to the terminal, so that the driver can go away and come back under the same name.
 
 #include <QLabel>
 #include <QLineEdit>
@@ -21,11 +22,13 @@ namespace bldcfg {
 namespace {
 
 constexpr int Deadline = 5000;
+const QString EditionTitle = QStringLiteral(" 直流无刷驱动器配置软件 TORVA--Zorvel_A");
 
 class DriverSessionTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> dir;
+    VirtualDriverOptions options;
     std::unique_ptr<VirtualDriver> driver;
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<testing::MessageCapture> messages;
@@ -36,7 +39,7 @@ class DriverSessionTest : public QObject {
 
     // Opens the port and reads the block, as the operator does first.
     void OpenAndRead() {
-        window->portList->setCurrentText(QString::fromStdString(driver->DevicePath()));
+        window->portList->setCurrentText(QString::fromStdString(driver->PortName()));
         QTest::mouseClick(window->connectionButton, Qt::LeftButton);
         QCOMPARE(window->connectionButton->text(), MainWindow::PortOpenCaption);
         ReadBlock();
@@ -46,11 +49,16 @@ class DriverSessionTest : public QObject {
         QTest::mouseClick(window->readDriverButton, Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return window->progressGauge->value() == 100; }, Deadline));
     }
+    void Unplug() {
+        driver->Server().Close();
+        QVERIFY(QTest::qWaitFor([&] { return window->recovery.Waiting(); }, Deadline));
+    }
 
 private slots:
     void init() {
         dir = std::make_unique<QTemporaryDir>();
-        driver = std::make_unique<VirtualDriver>();
+        options.line.linkPath = dir->filePath("ttyDriver").toStdString();
+        driver = std::make_unique<VirtualDriver>(options);
         window = std::make_unique<MainWindow>(dir->filePath("isp.ini"), [] { return QStringList(); });
         messages = std::make_unique<testing::MessageCapture>();
     }
@@ -64,7 +72,7 @@ private slots:
         OpenAndRead();
         const ImageDisplay expected = DisplayImage(window->image);
         QCOMPARE(window->image[SpeedKp], driver->Model().Register(SpeedKp));
-        QCOMPARE(window->windowTitle(), QStringLiteral(" 直流无刷驱动器配置软件 TORVA--Zorvel_A"));
+        QCOMPARE(window->windowTitle(), EditionTitle);
         const std::pair<const char*, std::string> shown[] = {
             {"currentLimitGainEdit", expected.settings.currentLimitGain},
             {"currentLimitEdit", expected.settings.currentLimit},
@@ -151,6 +159,46 @@ private slots:
         QCOMPARE(driver->Model().Register(SpeedKi), std::uint16_t{77});
         QCOMPARE(driver->Model().Register(SegmentSpeed + 7), std::uint16_t{1234});
         QVERIFY(messages->shown.empty());
+    }
+
+    // The device goes away and comes back under the same name: the caption and the title say so
+    // without a box, and the port reopens by itself with the rate and address it had.
+    void LossAndReturnShowInTheCaptionAndTitle() {
+        OpenAndRead();
+        window->terminalNumberEdit->setText("9");  // taken only by the operator's next press
+        window->baudRateList->setCurrentText("4800");
+        Unplug();
+        QCOMPARE(window->connectionButton->text(), MainWindow::PortClosedCaption);
+        QCOMPARE(window->windowTitle(), EditionTitle + QStringLiteral(" - 串口已断开, 等待重新连接"));
+        QVERIFY(messages->shown.empty());
+
+        driver = std::make_unique<VirtualDriver>(options);
+        QVERIFY(QTest::qWaitFor([&] { return window->connectionButton->text() == MainWindow::PortOpenCaption; }, Deadline));
+        QCOMPARE(window->windowTitle(), EditionTitle);
+        QCOMPARE(window->serialPort.baudRate, 9600);
+        QCOMPARE(window->master.slaveAddress, 1);
+        ReadBlock();
+        QVERIFY(messages->shown.empty());
+    }
+
+    // Pressing "打开串口" while waiting ends the waiting and opens at once, as any press does:
+    // with the device still gone that fails, and the window no longer waits.
+    void OpeningWhileWaitingEndsTheWaiting() {
+        OpenAndRead();
+        Unplug();
+        QTest::mouseClick(window->connectionButton, Qt::LeftButton);
+        QCOMPARE(messages->shown.size(), std::size_t{1});
+        QVERIFY2(messages->shown[0].text.contains("does not exist"), qPrintable(messages->shown[0].text));
+        QVERIFY(!window->recovery.Waiting());
+        QCOMPARE(window->connectionButton->text(), MainWindow::PortClosedCaption);
+        QCOMPARE(window->windowTitle(), EditionTitle);
+
+        driver = std::make_unique<VirtualDriver>(options);
+        QTest::qWait(3 * PortReopener::CheckIntervalMs);
+        QVERIFY(!window->serialPort.IsOpen());
+        QTest::mouseClick(window->connectionButton, Qt::LeftButton);
+        QVERIFY(window->serialPort.IsOpen());
+        QCOMPARE(window->connectionButton->text(), MainWindow::PortOpenCaption);
     }
 };
 

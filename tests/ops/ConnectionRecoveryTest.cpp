@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ops/ConnectionRecovery.h"
+#include "ops/DriveCommands.h"
+#include "ops/ParameterEntry.h"
+#include "ops/ParameterFile.h"
+#include "ops/ParameterUpload.h"
+#include "ParameterTestSupport.h"
+
+namespace bldcfg {
+namespace {
+
+using testing::Bytes;
+
+const std::string Timeout = "通信超时";
+
+// The reply to the read of the block, every word 0x0101.
+Bytes BlockReply() {
+    Bytes frame = {0x01, 0x03, 0x40};
+    frame.resize(3 + 64, 0x01);
+    frame.resize(frame.size() + 2);
+    AppendCrc(frame.data(), static_cast<std::uint16_t>(frame.size() - 2));
+    return frame;
+}
+
+struct Recovery : ::testing::Test, testing::LineRig {
+    DriveCommands commands{master, image, timer, view};
+    ParameterEntry entry{master, image, view};
+    ParameterUpload upload{master, image, view};
+    ConnectionRecovery recovery{master};
+    testing::ScratchFolder folder;
+    std::vector<std::string> events;  // what the window and the monitoring were told
+    bool sampling = false;
+
+    Recovery() {
+        recovery.onLost = [this] { events.push_back("lost"); };
+        recovery.onReconnected = [this] { events.push_back("back"); };
+        recovery.pauseMonitoring = [this] {
+            events.push_back("pause");
+            return std::exchange(sampling, false);
+        };
+        recovery.resumeMonitoring = [this] {
+            events.push_back("resume");
+            sampling = true;
+        };
+    }
+    void Feed(const Bytes& bytes) { master.ReceiveBytes(bytes.data(), static_cast<std::uint16_t>(bytes.size())); }
+    // The port closes itself, then says so.
+    void Unplug() {
+        line.open = false;
+        recovery.DeviceLost();
+    }
+    void PlugBackIn() {
+        line.open = true;
+        recovery.Reconnected();
+    }
+};
+
+TEST_F(Recovery, LossWhileIdleShowsNoBoxAndTheReturnRestoresTheState) {
+    commands.ReadDriver("关闭串口");
+    Feed(BlockReply());
+    view.gauge.clear();
+    Unplug();
+    EXPECT_TRUE(recovery.Waiting());
+    EXPECT_TRUE(view.messages.empty());
+    EXPECT_TRUE(view.gauge.empty());
+    EXPECT_FALSE(timer.enabled);
+    PlugBackIn();
+    EXPECT_FALSE(recovery.Waiting());
+    EXPECT_EQ(events, (std::vector<std::string>{"pause", "lost", "back"}));
+    EXPECT_EQ(line.sent.size(), 1u);
+}
+
+// Each transaction still awaiting its reply ends as its time-out does: one message, the gauge at
+// 0, the timer off, and nothing that goes on by itself once the device is back.
+TEST_F(Recovery, TransactionInFlightEndsAsItsTimeout) {
+    const auto file = folder / "drive.esp";
+    ASSERT_TRUE(SaveParameterFile(file, ParameterImage{}).ok);
+    struct Case {
+        const char* name;
+        std::function<void()> start;
+    };
+    const Case cases[] = {
+        {"read-all while it repeats",
+         [&] {
+             commands.ReadDriver("关闭串口");
+             master.ReplyTimerExpired();
+         }},
+        {"read-all with a part of its reply", [&] {
+             commands.ReadDriver("关闭串口");
+             const Bytes reply = BlockReply();
+             master.ReceiveBytes(reply.data(), 20);
+         }},
+        {"upload between two echoes",
+         [&] {
+             upload.LoadAndUpload(file);
+             Echo();
+             Echo();
+         }},
+        {"entry awaiting its echo", [&] { entry.EnterPressed(EntryField::SpeedKp, "250"); }},
+        {"command awaiting its echo", [&] { commands.DisableDrive(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.start();
+        ASSERT_TRUE(master.AwaitingReply());
+        const std::size_t sent = line.sent.size();
+        view.messages.clear();
+        Unplug();
+        EXPECT_EQ(view.messages, std::vector<std::string>{Timeout});
+        EXPECT_EQ(view.Gauge(), 0);
+        EXPECT_FALSE(timer.enabled);
+        EXPECT_FALSE(master.AwaitingReply());
+        EXPECT_EQ(commands.retryCount, 0);
+        EXPECT_EQ(image[SpeedKp], 0) << "an entry without its echo leaves the image";
+        PlugBackIn();
+        EXPECT_EQ(line.sent.size(), sent);
+        EXPECT_EQ(view.messages.size(), 1u);
+    }
+    EXPECT_EQ(upload.uploadIndex, 3) << "the upload stalls where it was";
+
+    // The returned device's first reply is assembled from its first byte.
+    commands.ReadDriver("关闭串口");
+    Feed(BlockReply());
+    EXPECT_EQ(image[SpeedKp], 0x0101);
+}
+
+TEST_F(Recovery, MonitoringResumesOnlyIfItWasSampling) {
+    sampling = true;
+    Unplug();
+    EXPECT_FALSE(sampling);
+    PlugBackIn();
+    EXPECT_TRUE(sampling);
+
+    sampling = false;
+    Unplug();
+    PlugBackIn();
+    EXPECT_FALSE(sampling);
+
+    // The operator opens the port himself while waiting: monitoring stays as the loss left it.
+    sampling = true;
+    Unplug();
+    recovery.CancelWaiting();
+    EXPECT_FALSE(recovery.Waiting());
+    EXPECT_FALSE(sampling);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "resume"), 1);
+}
+
+}  // namespace
+}  // namespace bldcfg
