@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace bldcfg {
 
@@ -27,12 +28,19 @@ public:
     virtual int Interval() const = 0;
 };
 
-// What the operator sees. ShowMessage is modal: it may run a nested event loop, during which
-// received bytes and timer expiries are delivered to the core again.
+// What the operator sees. ShowMessage and Ask are modal: they may run a nested event loop, during
+// which received bytes and timer expiries are delivered to the core again.
 class OperatorView {
 public:
     virtual ~OperatorView() = default;
     virtual void ShowMessage(const std::string& text) = 0;  // UTF-8
+    // A question with buttons, in order: the index of the button chosen, -1 when the operator
+    // closed it without choosing. A view without buttons shows the text and takes no choice.
+    virtual int Ask(const std::string& text, const std::vector<std::string>& buttons) {
+        (void)buttons;
+        ShowMessage(text);
+        return -1;
+    }
     virtual void SetProgress(int percent) = 0;              // the progress gauge, 0 to 100
     virtual void ShowImage() = 0;                           // the whole image
     virtual void ShowSettings() = 0;                        // the settings only

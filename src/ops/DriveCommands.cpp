@@ -1,5 +1,7 @@
 #include "ops/DriveCommands.h"
 
+#include <vector>
+
 namespace bldcfg {
 namespace {
 
@@ -7,6 +9,8 @@ constexpr int ReadAllPeriodMs = 200;
 constexpr int ReadAllRepetitions = 50;
 constexpr int WaitingGauge = 50;
 constexpr std::uint16_t TestInputMode = 130;
+constexpr const char* NoReplyQuestion = "通信超时\n未收到驱动器应答。是否自动搜索波特率和终端号?";
+const std::vector<std::string> SearchChoices = {"搜索", "取消"};
 
 }  // namespace
 
@@ -37,12 +41,25 @@ bool DriveCommands::ReadAllWithRetries() {
 
 void DriveCommands::RetryReadAll() {
     replyTimer_.SetEnabled(false);
+    const bool exhausted = ++retryCount > ReadAllRepetitions;
     // The timer is off, so a repetition starts a fresh period. One that the port refuses (closed,
     // its device gone) can never be answered: the read-all gives up at once.
-    if (++retryCount <= ReadAllRepetitions && ReadAllWithRetries()) return;
-    // Reset before the modal message: bytes that arrive while it is open may start the timer.
+    if (!exhausted && ReadAllWithRetries()) return;
+    // Reset before the modal box: bytes that arrive while it is open may start the timer.
+    // timeoutAction keeps RetryReadAll.
     retryCount = 0;
-    master_.ReportTimeout();  // timeoutAction keeps RetryReadAll
+    if (exhausted && searchDriver)
+        OfferSearch();
+    else
+        master_.ReportTimeout();
+}
+
+// No reply to fifty-one reads: the driver may be on another baud rate or address. Cancelling
+// leaves everything as the time-out message does.
+void DriveCommands::OfferSearch() {
+    const int choice = view_.Ask(NoReplyQuestion, SearchChoices);
+    view_.SetProgress(0);
+    if (choice == 0) searchDriver();
 }
 
 // The image learns the driver's new state only from the read that follows the echo.

@@ -3,6 +3,7 @@
 // disable and enable, clear alarms, save to EEPROM, and the test write of the input mode.
 // Each is one request of the master followed by the action it places in one of the slots.
 
+#include <functional>
 #include <string>
 
 #include "link/ModbusMaster.h"
@@ -35,10 +36,14 @@ public:
 
     // Timer expiries handled by RetryReadAll since the last give-up; a read-all does not reset it.
     int retryCount = 0;
+    // Searches the line for the driver's baud rate and address. When set, a read-all that got no
+    // reply at all offers the search instead of the plain time-out message.
+    std::function<void()> searchDriver;
 
 private:
     bool ReadAll();  // false when the port refused the request
     bool ReadAllWithRetries();
+    void OfferSearch();
     void CommandStatusWord(std::uint16_t command);
 
     ModbusMaster& master_;

@@ -428,6 +428,12 @@ void MainWindow::ShowMessage(const std::string& text) {
     ShowMessageBox(this, QMessageBox::Information, Text(text));
 }
 
+int MainWindow::Ask(const std::string& text, const std::vector<std::string>& buttons) {
+    QStringList labels;
+    for (const std::string& button : buttons) labels << Text(button);
+    return AskQuestion(this, Text(text), labels);
+}
+
 void MainWindow::SetProgress(int percent) { progressGauge->setValue(percent); }
 
 void MainWindow::AppendTransmitLog(const std::string& line) { transmitLog->appendPlainText(Text(line)); }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "link/ModbusMaster.h"
 #include "link/PortList.h"
@@ -47,6 +48,7 @@ public:
 
     // The operator's view.
     void ShowMessage(const std::string& text) override;
+    int Ask(const std::string& text, const std::vector<std::string>& buttons) override;
     void SetProgress(int percent) override;
     void ShowImage() override;
     void ShowSettings() override;

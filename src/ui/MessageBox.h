@@ -1,9 +1,11 @@
 #pragma once
-// Every message box of the program goes through one replaceable function, so that a test on the
-// offscreen platform can capture the boxes instead of blocking in their event loops.
+// Every message box and question of the program goes through one replaceable function each, so
+// that a test on the offscreen platform can capture and answer the boxes instead of blocking in
+// their event loops.
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -12,12 +14,17 @@ class QWidget;
 namespace bldcfg {
 
 using MessageBoxFunction = std::function<void(QWidget* parent, QMessageBox::Icon icon, const QString& text)>;
+using QuestionFunction = std::function<int(QWidget* parent, const QString& text, const QStringList& buttons)>;
 
 // Shows a modal box with an OK button, titled with the program's name.
 void ShowMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& text);
+// Shows a modal question with the buttons in order, the last one also taking Escape; returns the
+// index of the button chosen, or -1 when the box was closed without a choice.
+int AskQuestion(QWidget* parent, const QString& text, const QStringList& buttons);
 
-// Replaces what ShowMessageBox does and returns the function it replaced; an empty function
-// brings back the modal box.
+// Replace what ShowMessageBox and AskQuestion do and return the function replaced; an empty
+// function brings back the modal box.
 MessageBoxFunction SetMessageBoxFunction(MessageBoxFunction function);
+QuestionFunction SetQuestionFunction(QuestionFunction function);
 
 }  // namespace bldcfg

@@ -41,6 +41,8 @@ struct FakeTimer : ReplyTimer {
 
 struct FakeView : OperatorView {
     std::vector<std::string> messages;
+    std::vector<std::string> questions;  // the text of each question asked
+    int answer = -1;                     // the button every question gets; -1: closed without a choice
     std::vector<int> gauge;  // every value set, in order
     int displays = 0;
     int settingsDisplays = 0;
@@ -52,6 +54,10 @@ struct FakeView : OperatorView {
         messages.push_back(text);
         const auto nestedLoop = whileMessageOpen;  // it may replace itself
         if (nestedLoop) nestedLoop(text);
+    }
+    int Ask(const std::string& text, const std::vector<std::string>&) override {
+        questions.push_back(text);
+        return answer;
     }
     void SetProgress(int percent) override { gauge.push_back(percent); }
     void ShowImage() override { ++displays; }

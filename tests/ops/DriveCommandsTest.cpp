@@ -139,6 +139,37 @@ TEST_F(DriveCommandsTest, RepetitionsOfEarlierReadAllsCountAgainstLaterOnes) {
     EXPECT_EQ(line.sent.size(), 1u + 47u);
 }
 
+// With a search at hand, the give-up asks whether to search instead; any answer but 搜索 leaves
+// everything as the time-out message does.
+TEST_F(DriveCommandsTest, GiveUpOffersTheSearchWhenTheProgramHasOne) {
+    const std::string question = "通信超时\n未收到驱动器应答。是否自动搜索波特率和终端号?";
+    std::vector<int> gaugeAtSearch;
+    commands.searchDriver = [&] { gaugeAtSearch.push_back(view.Gauge()); };
+    struct Case { int answer; std::size_t searches; };
+    for (const Case c : {Case{1, 0}, Case{-1, 0}, Case{0, 1}}) {
+        SCOPED_TRACE(c.answer);
+        view.questions.clear();
+        gaugeAtSearch.clear();
+        view.answer = c.answer;
+        commands.ReadDriver(OpenCaption);
+        for (int expiry = 1; expiry <= 51; ++expiry) master.ReplyTimerExpired();
+        EXPECT_EQ(view.questions, std::vector<std::string>{question});
+        EXPECT_EQ(view.Gauge(), 0);
+        EXPECT_FALSE(timer.enabled);
+        EXPECT_EQ(commands.retryCount, 0);
+        EXPECT_EQ(gaugeAtSearch.size(), c.searches);
+    }
+    EXPECT_EQ(gaugeAtSearch, std::vector<int>{0});
+    EXPECT_TRUE(view.messages.empty());
+
+    // A port that refuses the repetition has no line to search: the plain message.
+    commands.ReadDriver(OpenCaption);
+    line.open = false;
+    master.ReplyTimerExpired();
+    EXPECT_EQ(view.messages, std::vector<std::string>{Timeout});
+    EXPECT_EQ(view.questions.size(), 1u);
+}
+
 // The port closed while the read-all repeats: a repetition it refuses ends the read-all as the
 // fiftieth would, instead of repeating into a closed port for ten seconds.
 TEST_F(DriveCommandsTest, RepetitionThePortRefusesGivesUpAtOnce) {

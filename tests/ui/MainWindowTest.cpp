@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,7 +9,9 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -228,6 +231,39 @@ private slots:
         QCOMPARE(messages.shown.size(), 1u);
         QCOMPARE(messages.shown[0].text, QStringLiteral("通信超时"));
         QCOMPARE(messages.shown[0].icon, QMessageBox::Information);
+    }
+
+    // The real question box: its buttons in order, the first the default, Escape the last.
+    void QuestionBoxReturnsTheButtonChosen() {
+        QTemporaryDir dir;
+        auto window = MakeWindow(dir);
+        const auto click = [](QMessageBox& box, const QString& button) {
+            for (QAbstractButton* b : box.buttons())
+                if (b->text() == button) b->click();
+        };
+        struct Case {
+            const char* act;
+            std::function<void(QMessageBox&)> answer;
+            int choice;
+        };
+        const Case cases[] = {
+            {"click 搜索", [&](QMessageBox& box) { click(box, QStringLiteral("搜索")); }, 0},
+            {"click 取消", [&](QMessageBox& box) { click(box, QStringLiteral("取消")); }, 1},
+            {"Enter", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }, 0},
+            {"Escape", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }, 1},
+        };
+        for (const Case& c : cases) {
+            QString text;
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                QVERIFY(box);
+                text = box->text();
+                QCOMPARE(box->buttons().size(), 2);
+                c.answer(*box);
+            });
+            QVERIFY2(window->Ask("通信超时\n是否搜索?", {"搜索", "取消"}) == c.choice, c.act);
+            QCOMPARE(text, QStringLiteral("通信超时\n是否搜索?"));
+        }
     }
 
     void TypedTextSelectsOnlyAnExactItem() {

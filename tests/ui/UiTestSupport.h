@@ -1,6 +1,6 @@
 #pragma once
-// What the window tests share: the program's own application object, message boxes captured
-// instead of shown, and a pseudo-terminal to stand in for a serial port.
+// What the window tests share: the program's own application object, message boxes and questions
+// captured and answered instead of shown, and a pseudo-terminal to stand in for a serial port.
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -33,23 +33,34 @@ namespace bldcfg::testing {
 struct ShownMessage {
     QMessageBox::Icon icon;
     QString text;
+    QStringList buttons;  // a question's; empty for a message
 };
 
-// Collects every message box for as long as it lives.
+// Collects every message box and question for as long as it lives. Each question takes the next
+// of `answers`, the text of a button; with none left it is closed without a choice.
 class MessageCapture {
 public:
     MessageCapture()
-        : previous_(SetMessageBoxFunction([this](QWidget*, QMessageBox::Icon icon, const QString& text) {
-              shown.push_back({icon, text});
+        : previousMessage_(SetMessageBoxFunction([this](QWidget*, QMessageBox::Icon icon, const QString& text) {
+              shown.push_back({icon, text, {}});
+          })),
+          previousQuestion_(SetQuestionFunction([this](QWidget*, const QString& text, const QStringList& buttons) {
+              shown.push_back({QMessageBox::Question, text, buttons});
+              return answers.isEmpty() ? -1 : static_cast<int>(buttons.indexOf(answers.takeFirst()));
           })) {}
-    ~MessageCapture() { SetMessageBoxFunction(std::move(previous_)); }
+    ~MessageCapture() {
+        SetMessageBoxFunction(std::move(previousMessage_));
+        SetQuestionFunction(std::move(previousQuestion_));
+    }
     MessageCapture(const MessageCapture&) = delete;
     MessageCapture& operator=(const MessageCapture&) = delete;
 
     std::vector<ShownMessage> shown;
+    QStringList answers;
 
 private:
-    MessageBoxFunction previous_;
+    MessageBoxFunction previousMessage_;
+    QuestionFunction previousQuestion_;
 };
 
 // The master side of a pseudo-terminal; SlavePath() names the device a port opens.
