@@ -1,0 +1,74 @@
+#pragma once
+// The plan of a driver scan: the baud rates and addresses to probe, in the order they are tried,
+// and how long a probe at each rate listens for a reply.
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace bldcfg {
+
+// The baud rates of the window's list in the order the scan tries them: 9600 first, the window's
+// default and the rate drivers are most often left at; 19200, the Modbus default; then the fast
+// rates chosen for quick polling; the slow rates after them; and last 56000, which is not a
+// standard rate and which few masters offer.
+inline constexpr std::array<unsigned, 9> ScanBaudRates = {9600, 19200, 115200, 38400, 57600, 4800, 2400, 1200, 56000};
+
+constexpr std::uint8_t FirstSlaveAddress = 1;
+constexpr std::uint8_t LastSlaveAddress = 247;
+constexpr std::chrono::milliseconds DefaultTurnaround{10};
+
+struct AddressRange {
+    std::uint8_t first = FirstSlaveAddress;
+    std::uint8_t last = LastSlaveAddress;
+};
+
+struct ScanStep {
+    unsigned baud;
+    std::uint8_t address;
+};
+
+// How long a probe at one baud rate listens. A character is 10 bits (start, 8 data, stop).
+struct ProbeTiming {
+    // From the request handed over until the first reply byte must have come: the request's
+    // line time, the turnaround allowance and one character. It is also the least time a probe
+    // of a silent address can take, its line-limited time.
+    std::chrono::microseconds silence;
+    // From the first byte heard until the whole reply must be in. That byte may be noise heard
+    // before the reply began, so it allows for a whole silence and the reply's other 6 bytes.
+    std::chrono::microseconds restOfReply;
+};
+
+ProbeTiming ProbeTimingFor(unsigned baud, std::chrono::milliseconds turnaround);
+
+class ScanOptionError : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+class ScanPlan {
+public:
+    // bauds: rates of ScanBaudRates, tried in its order whatever the order given. Throws
+    // ScanOptionError for another rate or an address range outside 1 to 247.
+    explicit ScanPlan(const std::vector<unsigned>& bauds = {ScanBaudRates.begin(), ScanBaudRates.end()},
+                      AddressRange addresses = {}, std::chrono::milliseconds turnaround = DefaultTurnaround);
+
+    const std::vector<ScanStep>& Steps() const { return steps_; }
+    ProbeTiming TimingFor(unsigned baud) const { return ProbeTimingFor(baud, turnaround_); }
+    // The sum of every probe's line-limited time: what a scan of a silent line must take at least.
+    std::chrono::microseconds LineLimitedTime() const;
+
+private:
+    std::vector<ScanStep> steps_;
+    std::chrono::milliseconds turnaround_;
+};
+
+// "9600,19200": rates of ScanBaudRates separated by commas. Throws ScanOptionError.
+std::vector<unsigned> ParseBaudList(const std::string& text);
+// "1-16", or "37" for one address; 1 to 247, the first not above the last. Throws ScanOptionError.
+AddressRange ParseAddressRange(const std::string& text);
+
+}  // namespace bldcfg
