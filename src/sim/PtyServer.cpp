@@ -14,11 +14,16 @@
 #include <system_error>
 
 #include "sim/RequestFramer.h"
+#include "sim/TerminalBaudRate.h"
 
 namespace bldcfg {
 namespace {
 
 constexpr int BitsPerByte = 10;  // start bit, 8 data bits, stop bit
+
+// What a receiver makes of a frame at another rate: its bits stretched or squeezed into runs of
+// zeros and ones, and framing errors read as zero bytes. Never a frame with a good CRC.
+constexpr std::uint8_t LineNoise[] = {0x00, 0xF8, 0x00, 0xFE, 0x80, 0xC0, 0x00};
 
 [[noreturn]] void ThrowErrno(const std::string& what) {
     throw std::system_error(errno, std::generic_category(), what);
@@ -173,9 +178,11 @@ void PtyServer::Serve() {
 
 void PtyServer::Answer(const FrameBytes& request, Clock::time_point firstByte) {
     if (request.empty()) return;
+    // The rate the request came at, read before the master may change it again. A driver at
+    // another rate than the master's hears only noise: it does not answer.
+    const bool ownRate = options_.baud == 0 || TerminalBaudRate(slave_) == options_.baud;
     if (options_.baud == 0) {
-        TickModel();
-        const FrameBytes reply = model_.Handle(request);
+        const FrameBytes reply = Respond(request, ownRate);
         if (reply.empty()) return;
         if (Turnaround().count() > 0 && !WaitUntil(Clock::now() + Turnaround())) return;
         Send(reply.data(), reply.size());
@@ -185,12 +192,18 @@ void PtyServer::Answer(const FrameBytes& request, Clock::time_point firstByte) {
     const Clock::time_point received = std::max(firstByte, lineFree_) + ByteTime() * request.size();
     lineFree_ = received;
     if (!WaitUntil(received)) return;
-    TickModel();
-    const FrameBytes reply = model_.Handle(request);
+    const FrameBytes reply = Respond(request, ownRate);
     if (reply.empty()) return;
     const Clock::time_point replyStart = received + Turnaround();
     lineFree_ = replyStart + ByteTime() * reply.size();
     SendPaced(reply, replyStart);
+}
+
+FrameBytes PtyServer::Respond(const FrameBytes& request, bool ownRate) {
+    if (!ownRate)
+        return options_.noiseAtOtherBaud ? FrameBytes(std::begin(LineNoise), std::end(LineNoise)) : FrameBytes();
+    TickModel();
+    return model_.Handle(request);
 }
 
 void PtyServer::TickModel() {
