@@ -29,7 +29,7 @@ std::optional<unsigned> Digits(const std::string& text) {
 }
 
 std::string RateList() {
-    std::array<unsigned, 9> ascending = ScanBaudRates;
+    std::vector<unsigned> ascending = ScanBaudRates;
     std::sort(ascending.begin(), ascending.end());
     std::string list;
     for (unsigned baud : ascending) list += (list.empty() ? "" : ", ") + std::to_string(baud);

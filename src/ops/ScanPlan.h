@@ -2,7 +2,6 @@
 // The plan of a driver scan: the baud rates and addresses to probe, in the order they are tried,
 // and how long a probe at each rate listens for a reply.
 
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <stdexcept>
@@ -15,7 +14,7 @@ namespace bldcfg {
 // default and the rate drivers are most often left at; 19200, the Modbus default; then the fast
 // rates chosen for quick polling; the slow rates after them; and last 56000, which is not a
 // standard rate and which few masters offer.
-inline constexpr std::array<unsigned, 9> ScanBaudRates = {9600, 19200, 115200, 38400, 57600, 4800, 2400, 1200, 56000};
+inline const std::vector<unsigned> ScanBaudRates = {9600, 19200, 115200, 38400, 57600, 4800, 2400, 1200, 56000};
 
 constexpr std::uint8_t FirstSlaveAddress = 1;
 constexpr std::uint8_t LastSlaveAddress = 247;
@@ -53,7 +52,7 @@ class ScanPlan {
 public:
     // bauds: rates of ScanBaudRates, tried in its order whatever the order given. Throws
     // ScanOptionError for another rate or an address range outside 1 to 247.
-    explicit ScanPlan(const std::vector<unsigned>& bauds = {ScanBaudRates.begin(), ScanBaudRates.end()},
+    explicit ScanPlan(const std::vector<unsigned>& bauds = ScanBaudRates,
                       AddressRange addresses = {}, std::chrono::milliseconds turnaround = DefaultTurnaround);
 
     const std::vector<ScanStep>& Steps() const { return steps_; }

@@ -178,11 +178,15 @@ void PtyServer::Serve() {
 
 void PtyServer::Answer(const FrameBytes& request, Clock::time_point firstByte) {
     if (request.empty()) return;
-    // The rate the request came at, read before the master may change it again. A driver at
-    // another rate than the master's hears only noise: it does not answer.
-    const bool ownRate = options_.baud == 0 || TerminalBaudRate(slave_) == options_.baud;
+    if (options_.baud != 0 && TerminalBaudRate(slave_) != options_.baud) {
+        // A driver at another rate than the master's hears only noise and does not answer; the
+        // request's line time is the master's rate's, not the driver's, and is not counted.
+        if (options_.noiseAtOtherBaud && WaitUntil(Clock::now() + Turnaround())) Send(LineNoise, sizeof LineNoise);
+        return;
+    }
     if (options_.baud == 0) {
-        const FrameBytes reply = Respond(request, ownRate);
+        TickModel();
+        const FrameBytes reply = model_.Handle(request);
         if (reply.empty()) return;
         if (Turnaround().count() > 0 && !WaitUntil(Clock::now() + Turnaround())) return;
         Send(reply.data(), reply.size());
@@ -192,18 +196,12 @@ void PtyServer::Answer(const FrameBytes& request, Clock::time_point firstByte) {
     const Clock::time_point received = std::max(firstByte, lineFree_) + ByteTime() * request.size();
     lineFree_ = received;
     if (!WaitUntil(received)) return;
-    const FrameBytes reply = Respond(request, ownRate);
+    TickModel();
+    const FrameBytes reply = model_.Handle(request);
     if (reply.empty()) return;
     const Clock::time_point replyStart = received + Turnaround();
     lineFree_ = replyStart + ByteTime() * reply.size();
     SendPaced(reply, replyStart);
-}
-
-FrameBytes PtyServer::Respond(const FrameBytes& request, bool ownRate) {
-    if (!ownRate)
-        return options_.noiseAtOtherBaud ? FrameBytes(std::begin(LineNoise), std::end(LineNoise)) : FrameBytes();
-    TickModel();
-    return model_.Handle(request);
 }
 
 void PtyServer::TickModel() {

@@ -56,8 +56,6 @@ private:
     void CloseDescriptors();
     void Serve();
     void Answer(const FrameBytes& request, Clock::time_point firstByte);
-    // The driver's reply to a request sent at its own rate or not: a reply, noise or nothing.
-    FrameBytes Respond(const FrameBytes& request, bool ownRate);
     void TickModel();
     bool WaitUntil(Clock::time_point deadline);  // false when stopping
     bool Send(const std::uint8_t* data, std::size_t length);

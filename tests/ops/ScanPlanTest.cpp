@@ -14,8 +14,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::vector<unsigned> AllRates() { return {ScanBaudRates.begin(), ScanBaudRates.end()}; }
-
 TEST(ScanPlan, FullPlanTriesAddressOneThenTheLowAddressesAtEveryRateBeforeTheRest) {
     const ScanPlan plan;
     const std::vector<ScanStep>& steps = plan.Steps();
@@ -61,8 +59,8 @@ TEST(ScanPlan, ChosenRatesAndAddressesKeepTheScanOrder) {
     EXPECT_EQ(ScanPlan({9600}, {37, 37}).Steps().size(), 1u);
     EXPECT_TRUE(ScanPlan(std::vector<unsigned>{}).Steps().empty());
     EXPECT_THROW(ScanPlan({14400}), ScanOptionError);
-    EXPECT_THROW(ScanPlan(AllRates(), {0, 5}), ScanOptionError);
-    EXPECT_THROW(ScanPlan(AllRates(), {9, 8}), ScanOptionError);
+    EXPECT_THROW(ScanPlan(ScanBaudRates, {0, 5}), ScanOptionError);
+    EXPECT_THROW(ScanPlan(ScanBaudRates, {9, 8}), ScanOptionError);
 }
 
 TEST(ScanPlan, ProbeTimesFollowTheBaudRate) {
