@@ -53,6 +53,7 @@ ScanPlan::ScanPlan(const std::vector<unsigned>& bauds, AddressRange addresses, s
     for (unsigned baud : bauds) CheckBaudRate(baud, std::to_string(baud));
     if (addresses.first < FirstSlaveAddress || addresses.last > LastSlaveAddress || addresses.first > addresses.last)
         throw ScanOptionError("the addresses to scan lie from 1 to 247");
+    if (turnaround.count() < 0) throw ScanOptionError("the turnaround allowance cannot be negative");
     const auto chosen = [&](unsigned baud) { return std::find(bauds.begin(), bauds.end(), baud) != bauds.end(); };
     for (const AddressRange& tier : AddressTiers) {
         const unsigned first = std::max(tier.first, addresses.first);

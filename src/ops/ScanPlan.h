@@ -13,7 +13,7 @@ namespace bldcfg {
 // The baud rates of the window's list in the order the scan tries them: 9600 first, the window's
 // default and the rate drivers are most often left at; 19200, the Modbus default; then the fast
 // rates chosen for quick polling; the slow rates after them; and last 56000, which is not a
-// standard rate and which few masters offer.
+// standard rate and which few drivers offer.
 inline const std::vector<unsigned> ScanBaudRates = {9600, 19200, 115200, 38400, 57600, 4800, 2400, 1200, 56000};
 
 constexpr std::uint8_t FirstSlaveAddress = 1;
@@ -51,7 +51,8 @@ public:
 class ScanPlan {
 public:
     // bauds: rates of ScanBaudRates, tried in its order whatever the order given. Throws
-    // ScanOptionError for another rate or an address range outside 1 to 247.
+    // ScanOptionError for another rate, an address range outside 1 to 247 or a negative
+    // turnaround allowance.
     explicit ScanPlan(const std::vector<unsigned>& bauds = ScanBaudRates,
                       AddressRange addresses = {}, std::chrono::milliseconds turnaround = DefaultTurnaround);
 

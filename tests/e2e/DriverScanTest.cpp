@@ -34,7 +34,8 @@ TEST(DriverScanOnPort, FindsADriverAtAnOddRateAndAddressAndNothingElse) {
         options.line.noiseAtOtherBaud = c.noiseAtOtherBaud;
         VirtualDriver driver(options);
         testing::ScanOnPort scanner;
-        ASSERT_EQ(scanner.Run(driver.PortName(), ScanPlan(ScanBaudRates, c.addresses), 30s),
+        scanner.Open(driver.PortName());
+        ASSERT_EQ(scanner.Run(ScanPlan(ScanBaudRates, c.addresses), 30s),
                   ScanEnd::Completed)
             << scanner.portError;
         ASSERT_EQ(scanner.scan.Found().size(), 1u);

@@ -43,11 +43,15 @@ struct ScanOnPort {
         };
     }
 
-    // Opens `port` and runs the event loop until the scan of `plan` has ended. A scan still
-    // running after `deadline` is stopped: a guard against a hanging run, not a measurement.
-    ScanEnd Run(const std::string& port, const ScanPlan& plan, std::chrono::milliseconds deadline) {
+    // At any rate: the scan sets the rate of each probe.
+    void Open(const std::string& port) {
         serialPort.portName = QString::fromStdString(port);
         serialPort.Open();
+    }
+
+    // Runs the event loop until the scan of `plan` has ended. A scan still running after
+    // `deadline` is stopped: a guard against a hanging run, not a measurement.
+    ScanEnd Run(const ScanPlan& plan, std::chrono::milliseconds deadline) {
         QEventLoop loop;
         std::optional<ScanEnd> end;
         scan.onFinished = [&](ScanEnd how) {

@@ -61,6 +61,7 @@ TEST(ScanPlan, ChosenRatesAndAddressesKeepTheScanOrder) {
     EXPECT_THROW(ScanPlan({14400}), ScanOptionError);
     EXPECT_THROW(ScanPlan(ScanBaudRates, {0, 5}), ScanOptionError);
     EXPECT_THROW(ScanPlan(ScanBaudRates, {9, 8}), ScanOptionError);
+    EXPECT_THROW(ScanPlan(ScanBaudRates, {}, -1ms), ScanOptionError);
 }
 
 TEST(ScanPlan, ProbeTimesFollowTheBaudRate) {
