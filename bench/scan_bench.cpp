@@ -83,7 +83,7 @@ double ScanSilentLine(const ScanPlan& plan, std::map<unsigned, RateTime>& rates)
         probeStart = now;
         probeBaud = step.baud;
         ++rates[step.baud].probes;
-        rates[step.baud].lineLimited += Seconds(plan.TimingFor(step.baud).silence);
+        rates[step.baud].lineLimited += Seconds(plan.TimingFor(step.baud).lineLimited);
     };
     const Clock::time_point start = Clock::now();
     const ScanEnd end = scanner.Run(plan, Guard);

@@ -9,21 +9,29 @@ namespace bldcfg {
 
 DriverProbe::DriverProbe(SerialLine& line, ReplyTimer& replyTimer) : line_(line), replyTimer_(replyTimer) {}
 
-bool DriverProbe::Start(std::uint8_t address, const ProbeTiming& timing) {
-    End();
-    const Frame request = ReadRegistersFrame(address, BlockStart + Register::ModelCode, 1);
-    if (!line_.WriteFrame(request.bytes.data(), request.length)) return false;
+ProbeOutcome DriverProbe::Start(std::uint8_t address, const ProbeTiming& timing, bool quietFirst) {
+    Cancel();
     address_ = address;
     timing_ = timing;
-    bytesHeard_ = 0;
     modelCode_ = 0;
-    listening_ = true;
-    RestartTimer(timing.silence);
-    return true;
+    if (!quietFirst) return SendRequest();
+    step_ = Step::Quiet;
+    RestartTimer(timing.interFrameGap);
+    return ProbeOutcome::Listening;
+}
+
+ProbeOutcome DriverProbe::SendRequest() {
+    const Frame request = ReadRegistersFrame(address_, BlockStart + Register::ModelCode, 1);
+    if (!line_.WriteFrame(request.bytes.data(), request.length)) return End(ProbeOutcome::LineClosed);
+    step_ = Step::Listening;
+    bytesHeard_ = 0;
+    RestartTimer(timing_.silence);
+    return ProbeOutcome::Listening;
 }
 
 ProbeOutcome DriverProbe::ReceiveBytes(const std::uint8_t* bytes, std::uint16_t length) {
-    if (!listening_ || length == 0) return ProbeOutcome::Listening;
+    // Bytes before the request belong to nothing this probe asked for.
+    if (step_ != Step::Listening || length == 0) return ProbeOutcome::Listening;
     if (bytesHeard_ == 0) RestartTimer(timing_.restOfReply);
     for (std::uint16_t i = 0; i < length; ++i) {
         std::rotate(lastBytes_.begin(), lastBytes_.begin() + 1, lastBytes_.end());
@@ -31,20 +39,27 @@ ProbeOutcome DriverProbe::ReceiveBytes(const std::uint8_t* bytes, std::uint16_t 
         ++bytesHeard_;
         if (HeardReply()) {
             modelCode_ = static_cast<std::uint16_t>(lastBytes_[3] << 8 | lastBytes_[4]);
-            End();
-            return ProbeOutcome::Reply;
+            return End(ProbeOutcome::Reply);
         }
     }
     return ProbeOutcome::Listening;
 }
 
 ProbeOutcome DriverProbe::ReplyTimerExpired() {
-    if (!listening_) return ProbeOutcome::Listening;
-    End();
-    return bytesHeard_ == 0 ? ProbeOutcome::Silence : ProbeOutcome::Noise;
+    if (step_ == Step::Quiet) return SendRequest();
+    if (step_ == Step::Idle) return ProbeOutcome::Listening;
+    return End(bytesHeard_ == 0 ? ProbeOutcome::Silence : ProbeOutcome::Noise);
 }
 
-void DriverProbe::Cancel() { End(); }
+void DriverProbe::Cancel() {
+    if (step_ != Step::Idle) replyTimer_.SetEnabled(false);
+    step_ = Step::Idle;
+}
+
+ProbeOutcome DriverProbe::End(ProbeOutcome outcome) {
+    Cancel();
+    return outcome;
+}
 
 bool DriverProbe::HeardReply() const {
     return bytesHeard_ >= ReplyBytes && lastBytes_[0] == address_ && lastBytes_[1] == ReadHoldingRegisters &&
@@ -57,11 +72,6 @@ void DriverProbe::RestartTimer(std::chrono::microseconds period) {
     replyTimer_.SetEnabled(false);
     replyTimer_.SetInterval(static_cast<int>(std::max<long long>(milliseconds, 1)));
     replyTimer_.SetEnabled(true);
-}
-
-void DriverProbe::End() {
-    if (listening_) replyTimer_.SetEnabled(false);
-    listening_ = false;
 }
 
 }  // namespace bldcfg

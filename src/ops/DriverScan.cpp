@@ -30,18 +30,23 @@ void DriverScan::ProbeNext() {
     const std::vector<ScanStep>& steps = plan_.Steps();
     if (next_ == steps.size()) return Finish(ScanEnd::Completed);
     const ScanStep step = steps[next_];
-    if (step.baud != portBaud_) {
+    const bool rateChanges = step.baud != portBaud_;
+    if (rateChanges) {
         if (!setBaudRate || !setBaudRate(step.baud)) return Finish(ScanEnd::LineFailed);
         if (!running_) return;
         portBaud_ = step.baud;
     }
     if (onProbe) onProbe(step, next_, steps.size());
     if (!running_) return;
-    if (!probe_.Start(step.address, plan_.TimingFor(step.baud))) Finish(ScanEnd::LineFailed);
+    // A silent probe ends with the line quiet for the inter-frame gap; after anything else, and
+    // for a driver at a new rate, that quiet must come first.
+    EndProbe(probe_.Start(step.address, plan_.TimingFor(step.baud), rateChanges || !lineQuiet_));
 }
 
 void DriverScan::EndProbe(ProbeOutcome outcome) {
     if (outcome == ProbeOutcome::Listening) return;
+    if (outcome == ProbeOutcome::LineClosed) return Finish(ScanEnd::LineFailed);
+    lineQuiet_ = outcome == ProbeOutcome::Silence;
     const ScanStep step = plan_.Steps()[next_++];
     if (outcome == ProbeOutcome::Reply) {
         found_.push_back({step.baud, step.address, probe_.ModelCode()});

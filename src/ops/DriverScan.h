@@ -63,6 +63,7 @@ private:
     ScanPlan plan_;
     std::size_t next_ = 0;
     unsigned portBaud_ = 0;  // 0: not set by this scan yet
+    bool lineQuiet_ = false;  // the last probe ended in silence
     bool running_ = false;
     std::vector<FoundDriver> found_;
 };

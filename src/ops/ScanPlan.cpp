@@ -11,14 +11,16 @@ namespace {
 // of the low addresses, which drivers rarely leave, at every rate; then all the others.
 constexpr AddressRange AddressTiers[] = {{1, 1}, {2, 16}, {17, 247}};
 
-constexpr long long RequestBytes = 8;  // address, function, register, count, CRC
-constexpr long long ReplyBytes = 7;    // address, function, byte count, one register, CRC
 constexpr long long BitsPerCharacter = 10;
+constexpr long long RequestBits = 8 * BitsPerCharacter;    // address, function, register, count, CRC
+constexpr long long ReplyBits = 7 * BitsPerCharacter;      // address, function, byte count, one register, CRC
+constexpr long long InterFrameBits = 35;                   // 3.5 characters
+constexpr unsigned FixedGapAbove = 19200;
+constexpr std::chrono::microseconds FixedGap{1750};
 
-// The line time of `characters` at `baud`, rounded up to the microsecond.
-std::chrono::microseconds LineTime(long long characters, unsigned baud) {
-    const long long bitMicroseconds = characters * BitsPerCharacter * 1000000;
-    return std::chrono::microseconds((bitMicroseconds + baud - 1) / baud);
+// The line time of `bits` at `baud`, rounded up to the microsecond.
+std::chrono::microseconds LineTime(long long bits, unsigned baud) {
+    return std::chrono::microseconds((bits * 1000000 + baud - 1) / baud);
 }
 
 // Decimal digits only; nothing for anything else or for more digits than any address has.
@@ -44,8 +46,11 @@ void CheckBaudRate(unsigned baud, const std::string& text) {
 }  // namespace
 
 ProbeTiming ProbeTimingFor(unsigned baud, std::chrono::milliseconds turnaround) {
-    const std::chrono::microseconds silence = LineTime(RequestBytes + 1, baud) + turnaround;
-    return {silence, silence + LineTime(ReplyBytes - 1, baud)};
+    const std::chrono::microseconds gap = baud > FixedGapAbove ? FixedGap : LineTime(InterFrameBits, baud);
+    const std::chrono::microseconds request = LineTime(RequestBits, baud);
+    const std::chrono::microseconds firstByte = turnaround + LineTime(BitsPerCharacter, baud);
+    const std::chrono::microseconds silence = request + std::max(firstByte, gap);
+    return {gap, silence, silence + LineTime(ReplyBits - BitsPerCharacter, baud), request + firstByte};
 }
 
 ScanPlan::ScanPlan(const std::vector<unsigned>& bauds, AddressRange addresses, std::chrono::milliseconds turnaround)
@@ -68,7 +73,7 @@ ScanPlan::ScanPlan(const std::vector<unsigned>& bauds, AddressRange addresses, s
 
 std::chrono::microseconds ScanPlan::LineLimitedTime() const {
     std::chrono::microseconds sum{0};
-    for (const ScanStep& step : steps_) sum += TimingFor(step.baud).silence;
+    for (const ScanStep& step : steps_) sum += TimingFor(step.baud).lineLimited;
     return sum;
 }
 

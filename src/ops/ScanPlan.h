@@ -30,15 +30,22 @@ struct ScanStep {
     std::uint8_t address;
 };
 
-// How long a probe at one baud rate listens. A character is 10 bits (start, 8 data, stop).
+// The times of a probe at one baud rate. A character is 10 bits (start, 8 data, stop).
 struct ProbeTiming {
+    // The quiet a driver needs before a request to take it as a new frame: 3.5 characters, and
+    // 1.75 ms above 19200 baud, where Modbus fixes it. Without it the request is lost to the
+    // frame before it, or to the noise a driver at another rate heard.
+    std::chrono::microseconds interFrameGap;
     // From the request handed over until the first reply byte must have come: the request's
-    // line time, the turnaround allowance and one character. It is also the least time a probe
-    // of a silent address can take, its line-limited time.
+    // line time, then the turnaround allowance and one character, or the inter-frame gap when
+    // that is longer, so that the next request may follow a silent probe at once.
     std::chrono::microseconds silence;
     // From the first byte heard until the whole reply must be in. That byte may be noise heard
     // before the reply began, so it allows for a whole silence and the reply's other 6 bytes.
     std::chrono::microseconds restOfReply;
+    // The request's line time, the turnaround allowance and one character: the line-limited
+    // time of a probe of a silent address, which the time of a scan is measured against.
+    std::chrono::microseconds lineLimited;
 };
 
 ProbeTiming ProbeTimingFor(unsigned baud, std::chrono::milliseconds turnaround);
@@ -58,7 +65,7 @@ public:
 
     const std::vector<ScanStep>& Steps() const { return steps_; }
     ProbeTiming TimingFor(unsigned baud) const { return ProbeTimingFor(baud, turnaround_); }
-    // The sum of every probe's line-limited time: what a scan of a silent line must take at least.
+    // The sum of every probe's line-limited time.
     std::chrono::microseconds LineLimitedTime() const;
 
 private:

@@ -17,15 +17,18 @@ using testing::Joined;
 using testing::ModelCodeReply;
 
 constexpr std::uint8_t Address = 0x25;
-constexpr int SilenceMs = 20;      // 9600 baud: 19.375 ms
-constexpr int RestOfReplyMs = 26;  // 25.625 ms
+constexpr int GapMs = 4;           // 9600 baud: 3.646 ms
+constexpr int SilenceMs = 20;      // 19.376 ms
+constexpr int RestOfReplyMs = 26;  // 25.626 ms
 
 struct Probe : ::testing::Test {
     testing::FakeLine line;
     testing::FakeTimer timer;
     DriverProbe probe{line, timer};
 
-    void Start() { ASSERT_TRUE(probe.Start(Address, ProbeTimingFor(9600, 10ms))); }
+    const ProbeTiming timing = ProbeTimingFor(9600, 10ms);
+
+    void Start() { ASSERT_EQ(probe.Start(Address, timing, false), ProbeOutcome::Listening); }
     ProbeOutcome Hear(const Bytes& bytes) { return probe.ReceiveBytes(bytes.data(), static_cast<std::uint16_t>(bytes.size())); }
 };
 
@@ -35,13 +38,13 @@ TEST_F(Probe, ReadsTheModelCodeAndListensForTheSilencePeriod) {
     Start();
     ASSERT_EQ(line.sent.size(), 1u);
     EXPECT_EQ(line.sent[0], Hex("25 03 80 00 00 01 AB 2E"));
-    EXPECT_TRUE(probe.Listening());
+    EXPECT_TRUE(probe.Running());
     EXPECT_TRUE(timer.enabled);
     EXPECT_EQ(timer.interval, SilenceMs);
     EXPECT_EQ(timer.periodsStarted, 1) << "the period starts with the request";
 
     EXPECT_EQ(probe.ReplyTimerExpired(), ProbeOutcome::Silence);
-    EXPECT_FALSE(probe.Listening());
+    EXPECT_FALSE(probe.Running());
     EXPECT_FALSE(timer.enabled);
     EXPECT_EQ(Hear(ModelCodeReply(Address, 0x0100)), ProbeOutcome::Listening) << "too late";
     EXPECT_FALSE(timer.enabled);
@@ -57,7 +60,7 @@ TEST_F(Probe, FirstByteHeardWaitsForTheRestOfTheReply) {
     EXPECT_EQ(timer.periodsStarted, 2) << "later bytes do not put the end off";
     EXPECT_EQ(Hear({reply.back()}), ProbeOutcome::Reply);
     EXPECT_EQ(probe.ModelCode(), 0x0401);
-    EXPECT_FALSE(probe.Listening());
+    EXPECT_FALSE(probe.Running());
     EXPECT_FALSE(timer.enabled);
 }
 
@@ -111,18 +114,38 @@ TEST_F(Probe, ANewProbeForgetsWhatTheLastOneHeard) {
     EXPECT_EQ(probe.ReplyTimerExpired(), ProbeOutcome::Noise);
 }
 
-TEST_F(Probe, ClosedPortStartsNothingAndCancelStopsTheTimer) {
+TEST_F(Probe, QuietFirstSendsTheRequestAfterTheInterFrameGap) {
+    EXPECT_EQ(probe.Start(Address, timing, true), ProbeOutcome::Listening);
+    EXPECT_TRUE(line.sent.empty());
+    EXPECT_EQ(timer.interval, GapMs);
+    const Bytes reply = ModelCodeReply(Address, 0x0100);
+    EXPECT_EQ(Hear(reply), ProbeOutcome::Listening) << "nothing was asked yet";
+    EXPECT_EQ(timer.interval, GapMs);
+
+    EXPECT_EQ(probe.ReplyTimerExpired(), ProbeOutcome::Listening);
+    EXPECT_EQ(line.sent.size(), 1u);
+    EXPECT_EQ(timer.interval, SilenceMs);
+    EXPECT_EQ(timer.periodsStarted, 2);
+    EXPECT_EQ(Hear(reply), ProbeOutcome::Reply);
+}
+
+TEST_F(Probe, ClosedPortEndsTheProbeAndCancelStopsTheTimer) {
     line.open = false;
-    EXPECT_FALSE(probe.Start(Address, ProbeTimingFor(9600, 10ms)));
-    EXPECT_FALSE(probe.Listening());
+    EXPECT_EQ(probe.Start(Address, timing, false), ProbeOutcome::LineClosed);
+    EXPECT_FALSE(probe.Running());
+    EXPECT_FALSE(timer.enabled);
+    EXPECT_EQ(probe.Start(Address, timing, true), ProbeOutcome::Listening);
+    EXPECT_EQ(probe.ReplyTimerExpired(), ProbeOutcome::LineClosed);
+    EXPECT_FALSE(probe.Running());
     EXPECT_FALSE(timer.enabled);
 
     line.open = true;
     Start();
     probe.Cancel();
-    EXPECT_FALSE(probe.Listening());
+    EXPECT_FALSE(probe.Running());
     EXPECT_FALSE(timer.enabled);
     EXPECT_EQ(Hear(ModelCodeReply(Address, 0x0100)), ProbeOutcome::Listening);
+    EXPECT_EQ(probe.ReplyTimerExpired(), ProbeOutcome::Listening);
 }
 
 }  // namespace

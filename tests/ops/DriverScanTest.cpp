@@ -22,7 +22,7 @@ struct Scan : ::testing::Test {
     DriverScan scan{line, timer};
     std::vector<unsigned> bauds;         // each rate the port was set to
     std::vector<std::string> probes;     // "baud/address index/total"
-    std::vector<int> intervals;          // the timer's period at each request
+    std::vector<int> intervals;          // the timer's period at each expiry
     std::vector<FoundDriver> found;
     std::vector<ScanEnd> ends;
     bool portTakesRates = true;
@@ -41,22 +41,28 @@ struct Scan : ::testing::Test {
     }
 
     void Expire() {
-        if (!line.sent.empty()) intervals.push_back(timer.interval);
+        intervals.push_back(timer.interval);
         scan.ReplyTimerExpired();
+    }
+    // Lets the timer run out until the next request has gone.
+    void SendNext() {
+        const std::size_t sent = line.sent.size();
+        while (scan.Running() && line.sent.size() == sent) Expire();
     }
     void Hear(const Bytes& bytes) { scan.ReceiveBytes(bytes.data(), static_cast<std::uint16_t>(bytes.size())); }
 };
 
 TEST_F(Scan, ProbesEachStepInTurnSettingTheRateWhenItChanges) {
     scan.Start(ScanPlan({1200, 9600}, {1, 2}));
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 8; ++i) {
         ASSERT_TRUE(timer.enabled);
         Expire();
     }
     EXPECT_EQ(bauds, (std::vector<unsigned>{9600, 1200, 9600, 1200}));
     EXPECT_EQ(probes, (std::vector<std::string>{"9600/1 0/4", "1200/1 1/4", "9600/2 2/4", "1200/2 3/4"}));
     EXPECT_EQ(line.sent, (std::vector<Bytes>{ModelCodeRead(1), ModelCodeRead(1), ModelCodeRead(2), ModelCodeRead(2)}));
-    EXPECT_EQ(intervals, (std::vector<int>{20, 85, 20, 85}));
+    // At each new rate the inter-frame gap of quiet, then the request and its silence.
+    EXPECT_EQ(intervals, (std::vector<int>{4, 20, 30, 96, 4, 20, 30, 96}));
     EXPECT_EQ(ends, std::vector<ScanEnd>{ScanEnd::Completed});
     EXPECT_FALSE(scan.Running());
     EXPECT_FALSE(timer.enabled);
@@ -66,15 +72,39 @@ TEST_F(Scan, ProbesEachStepInTurnSettingTheRateWhenItChanges) {
     EXPECT_EQ(line.sent.size(), 4u) << "a finished scan ignores the timer";
 }
 
+TEST_F(Scan, AfterAReplyOrNoiseTheNextRequestWaitsForQuiet) {
+    scan.Start(ScanPlan({9600}, {1, 4}));
+    SendNext();
+    Expire();
+    EXPECT_EQ(line.sent.size(), 2u) << "a silent probe leaves the line quiet for long enough";
+    Hear(ModelCodeReply(2, 0x0100));
+    EXPECT_EQ(line.sent.size(), 2u);
+    EXPECT_EQ(timer.interval, 4);
+    Expire();
+    EXPECT_EQ(line.sent.size(), 3u);
+    Hear(testing::Hex("00 FF"));
+    Expire();
+    EXPECT_EQ(line.sent.size(), 3u);
+    EXPECT_EQ(timer.interval, 4);
+    Expire();
+    EXPECT_EQ(line.sent.size(), 4u);
+    Expire();
+    EXPECT_EQ(ends, std::vector<ScanEnd>{ScanEnd::Completed});
+    EXPECT_EQ(found.size(), 1u);
+}
+
 TEST_F(Scan, ReportsEachDriverAsItAnswersAndGoesOn) {
     scan.Start(ScanPlan({9600, 19200}, {1, 3}));
-    Expire();                            // 9600/1
-    Hear(ModelCodeReply(1, 0x0400));     // 19200/1 answers
-    Expire();                            // 9600/2
-    Hear(ModelCodeReply(3, 0x0105));     // 9600/3 answers
-    Hear(ModelCodeReply(3, 0x0105));     // 19200/2: another address answers
-    Expire();
-    Expire();                            // 19200/3
+    SendNext();                          // 9600/1
+    SendNext();                          // 19200/1
+    Hear(ModelCodeReply(1, 0x0400));
+    SendNext();                          // 9600/2
+    SendNext();                          // 9600/3
+    Hear(ModelCodeReply(3, 0x0105));
+    SendNext();                          // 19200/2: another address answers
+    Hear(ModelCodeReply(3, 0x0105));
+    SendNext();                          // 19200/3
+    while (scan.Running()) Expire();
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0].baud, 19200u);
     EXPECT_EQ(found[0].address, 1);
@@ -93,7 +123,8 @@ TEST_F(Scan, ReportsEachDriverAsItAnswersAndGoesOn) {
 
 TEST_F(Scan, StopInTheMiddleOfAProbeEndsEverything) {
     scan.Start(ScanPlan({9600}, {1, 10}));
-    Expire();
+    SendNext();
+    SendNext();
     const Bytes reply = ModelCodeReply(2, 0x0100);
     Hear({reply.begin(), reply.begin() + 3});
     scan.Stop();
@@ -111,14 +142,17 @@ TEST_F(Scan, StopInTheMiddleOfAProbeEndsEverything) {
 TEST_F(Scan, CallbacksMayStopTheScan) {
     scan.onFound = [this](const FoundDriver&) { scan.Stop(); };
     scan.Start(ScanPlan({9600}, {1, 10}));
+    SendNext();
     Hear(ModelCodeReply(1, 0x0100));
+    EXPECT_FALSE(timer.enabled);
     EXPECT_EQ(line.sent.size(), 1u) << "stopped when the first driver answered";
 
     scan.onProbe = [this](const ScanStep& step, std::size_t, std::size_t) {
         if (step.address == 3) scan.Stop();
     };
     scan.Start(ScanPlan({9600}, {1, 10}));
-    Expire();
+    SendNext();
+    SendNext();
     Expire();
     EXPECT_EQ(line.sent.size(), 3u) << "address 3 is never sent";
     EXPECT_FALSE(timer.enabled);
@@ -128,11 +162,12 @@ TEST_F(Scan, CallbacksMayStopTheScan) {
 TEST_F(Scan, PortThatFailsEndsTheScan) {
     portTakesRates = false;
     scan.Start(ScanPlan({9600}, {1, 3}));
-    EXPECT_TRUE(line.sent.empty());
     EXPECT_TRUE(probes.empty());
+    EXPECT_FALSE(timer.enabled);
 
     portTakesRates = true;
     scan.Start(ScanPlan({9600}, {1, 3}));
+    SendNext();
     line.open = false;
     Expire();
     EXPECT_EQ(line.sent.size(), 1u);

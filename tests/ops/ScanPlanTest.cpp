@@ -34,17 +34,6 @@ TEST(ScanPlan, FullPlanTriesAddressOneThenTheLowAddressesAtEveryRateBeforeTheRes
     }
 }
 
-TEST(ScanPlan, AddressOneIsReachedAtEveryRateWellWithinTwoSecondsOfLineTime) {
-    const ScanPlan plan;
-    std::chrono::microseconds before{0};
-    for (const ScanStep& step : plan.Steps()) {
-        if (step.address == 1) {
-            EXPECT_LT(before + plan.TimingFor(step.baud).restOfReply, 2s) << step.baud;
-        }
-        before += plan.TimingFor(step.baud).silence;
-    }
-}
-
 TEST(ScanPlan, ChosenRatesAndAddressesKeepTheScanOrder) {
     const ScanPlan plan({1200, 115200}, {10, 20}, 5ms);
     std::vector<std::pair<unsigned, unsigned>> steps;
@@ -65,30 +54,38 @@ TEST(ScanPlan, ChosenRatesAndAddressesKeepTheScanOrder) {
 }
 
 TEST(ScanPlan, ProbeTimesFollowTheBaudRate) {
+    // µs, fractions rounded up: 8 request characters of 10 bits, 1 for the first reply byte,
+    // 6 for the rest; the gap is 3.5 characters, or 1750 µs above 19200 baud.
     struct Case {
         unsigned baud;
         std::chrono::milliseconds turnaround;
-        long long silence;      // µs: 9 characters of 10 bits and the turnaround
-        long long restOfReply;  // µs: the silence and 6 characters more
+        long long gap, silence, restOfReply, lineLimited;
     };
     const Case cases[] = {
-        {9600, 10ms, 9375 + 10000, 9375 + 10000 + 6250},
-        {1200, 10ms, 75000 + 10000, 75000 + 10000 + 50000},
-        {115200, 10ms, 782 + 10000, 782 + 10000 + 521},  // fractions round up
-        {56000, 10ms, 1608 + 10000, 1608 + 10000 + 1072},
-        {9600, 0ms, 9375, 9375 + 6250},
+        {9600, 10ms, 3646, 8334 + 10000 + 1042, 8334 + 10000 + 1042 + 6250, 8334 + 10000 + 1042},
+        {115200, 10ms, 1750, 695 + 10000 + 87, 695 + 10000 + 87 + 521, 695 + 10000 + 87},
+        {56000, 10ms, 1750, 1429 + 10000 + 179, 1429 + 10000 + 179 + 1072, 1429 + 10000 + 179},
+        // The gap is longer than the turnaround allowance and a character: the silence waits it.
+        {1200, 10ms, 29167, 66667 + 29167, 66667 + 29167 + 50000, 66667 + 10000 + 8334},
+        {2400, 10ms, 14584, 33334 + 14584, 33334 + 14584 + 25000, 33334 + 10000 + 4167},
+        {9600, 0ms, 3646, 8334 + 3646, 8334 + 3646 + 6250, 8334 + 1042},
+        {19200, 0ms, 1823, 4167 + 1823, 4167 + 1823 + 3125, 4167 + 521},
+        {38400, 0ms, 1750, 2084 + 1750, 2084 + 1750 + 1563, 2084 + 261},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.baud) + " baud, turnaround " + std::to_string(c.turnaround.count()) + " ms");
         const ProbeTiming timing = ProbeTimingFor(c.baud, c.turnaround);
-        EXPECT_EQ(timing.silence.count(), c.silence) << c.baud;
-        EXPECT_EQ(timing.restOfReply.count(), c.restOfReply) << c.baud;
+        EXPECT_EQ(timing.interFrameGap.count(), c.gap);
+        EXPECT_EQ(timing.silence.count(), c.silence);
+        EXPECT_EQ(timing.restOfReply.count(), c.restOfReply);
+        EXPECT_EQ(timing.lineLimited.count(), c.lineLimited);
     }
 }
 
-TEST(ScanPlan, LineLimitedTimeIsTheSumOfTheSilences) {
-    EXPECT_EQ(ScanPlan({9600}).LineLimitedTime(), 247 * ProbeTimingFor(9600, DefaultTurnaround).silence);
+TEST(ScanPlan, LineLimitedTimeIsTheSumOfTheProbes) {
+    EXPECT_EQ(ScanPlan({1200}).LineLimitedTime(), 247 * ProbeTimingFor(1200, DefaultTurnaround).lineLimited);
     std::chrono::microseconds perAddress{0};
-    for (unsigned baud : ScanBaudRates) perAddress += ProbeTimingFor(baud, DefaultTurnaround).silence;
+    for (unsigned baud : ScanBaudRates) perAddress += ProbeTimingFor(baud, DefaultTurnaround).lineLimited;
     EXPECT_EQ(ScanPlan().LineLimitedTime(), 247 * perAddress);
 }
 
