@@ -7,7 +7,7 @@ namespace bldcfg {
 namespace {
 
 // Address 1, the factory setting and the window's default terminal number, comes first at every
-// rate, so that a driver left there is found in a quarter of a second at any rate. Then the rest
+// rate, so that a driver left there is found within half a second at any rate. Then the rest
 // of the low addresses, which drivers rarely leave, at every rate; then all the others.
 constexpr AddressRange AddressTiers[] = {{1, 1}, {2, 16}, {17, 247}};
 
@@ -23,7 +23,7 @@ std::chrono::microseconds LineTime(long long bits, unsigned baud) {
     return std::chrono::microseconds((bits * 1000000 + baud - 1) / baud);
 }
 
-// Decimal digits only; nothing for anything else or for more digits than any address has.
+// Decimal digits only; nothing for anything else, or for more digits than any rate has.
 std::optional<unsigned> Digits(const std::string& text) {
     if (text.empty() || text.size() > 6 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
