@@ -1,5 +1,6 @@
 #pragma once
-// The baud rate a terminal is set to, as its master last set it.
+// The baud rate a terminal is set to: on the virtual driver's pseudo-terminal, the rate the
+// program that opened it as a serial port chose.
 
 namespace bldcfg {
 

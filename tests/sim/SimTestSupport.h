@@ -67,6 +67,7 @@ public:
     PortClient& operator=(const PortClient&) = delete;
 
     bool IsOpen() const { return fd_ >= 0; }
+    int Descriptor() const { return fd_; }
 
     // The baud rate, as a master sets it on an open port.
     void SetSpeed(speed_t speed) const {
@@ -76,7 +77,6 @@ public:
             ::tcsetattr(fd_, TCSANOW, &settings);
         }
     }
-    int Descriptor() const { return fd_; }
 
     void Write(const Bytes& bytes) const {
         std::size_t done = 0;
