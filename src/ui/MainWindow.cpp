@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -20,6 +21,7 @@
 #include "ops/EntryValues.h"
 #include "params/Conversions.h"
 #include "ui/Application.h"
+#include "ui/DriverScanDialog.h"
 #include "ui/EntryKeys.h"
 #include "ui/MessageBox.h"
 
@@ -188,9 +190,29 @@ MainWindow::MainWindow(QString settingsPath, PortScan scanPorts, QWidget* parent
 
 void MainWindow::ConnectHandlers() {
     serialPort.onReceived = Guarded([this](const std::uint8_t* buffer, std::uint16_t length) {
-        master.ReceiveBytes(buffer, length);
+        if (search.Running())
+            search.scan.ReceiveBytes(buffer, length);
+        else
+            master.ReceiveBytes(buffer, length);
     });
     replyTimer.onExpired = Guarded([this] { master.ReplyTimerExpired(); });
+    searchTimer.onExpired = Guarded([this] { search.scan.ReplyTimerExpired(); });
+    // After the read-all's chain has unwound, not from inside it.
+    commands.searchDriver = [this] { QMetaObject::invokeMethod(this, Guarded([this] { SearchDriver(); }), Qt::QueuedConnection); };
+    search.setBaudRate = [this](unsigned baud) {
+        try {
+            serialPort.SwitchBaudRate(static_cast<int>(baud));
+            return true;
+        } catch (const SerialPortError&) {
+            return false;
+        }
+    };
+    search.pickDriver = [this](const std::vector<FoundDriver>& found) {
+        QStringList drivers;
+        for (const FoundDriver& driver : found) drivers << FoundDriverText(driver);
+        return chooseDriver(drivers);
+    };
+    search.useDriver = [this](const FoundDriver& driver) { UseDriver(driver); };
     serialPort.onDeviceLost = Guarded([this] { recovery.DeviceLost(); });
     portReopener.onReopened = Guarded([this] { recovery.Reconnected(); });
     recovery.onLost = [this] { ShowConnectionLost(); };
@@ -234,6 +256,12 @@ void MainWindow::ConnectHandlers() {
 
     chooseFileToLoad = [this] { return QFileDialog::getOpenFileName(this, QString(), QString(), ParameterFileFilter); };
     chooseFileToSave = [this] { return QFileDialog::getSaveFileName(this, QString(), QString(), ParameterFileFilter); };
+    chooseDriver = [this](const QStringList& drivers) {
+        bool chosen = false;
+        const QString driver = QInputDialog::getItem(this, QStringLiteral("搜索驱动器"), QStringLiteral("找到多个驱动器，请选择一个:"),
+                                                     drivers, 0, false, &chosen);
+        return chosen ? static_cast<int>(drivers.indexOf(driver)) : -1;
+    };
 }
 
 // The key filter of the entry fields: a refused character is discarded, Enter sends the field.
@@ -543,6 +571,25 @@ void MainWindow::ToggleConnection() {
 }
 
 void MainWindow::ReadDriver() { commands.ReadDriver(connectionButton->text().toStdString()); }
+
+void MainWindow::SearchDriver() {
+    {
+        DriverScanDialog dialog(search, this);
+        search.Start(searchPlan, static_cast<unsigned>(serialPort.baudRate));
+        if (search.Running()) dialog.exec();  // a scan may end inside Start
+    }
+    search.Conclude();
+}
+
+// The driver answered at this rate and address: the window takes both as the operator would
+// enter them, the open port goes over to the rate, and the block is read.
+void MainWindow::UseDriver(const FoundDriver& driver) {
+    baudRateList->setCurrentIndex(baudRateList->findText(QString::number(driver.baud)));
+    terminalNumberEdit->setText(QString::number(driver.address));
+    serialPort.SwitchBaudRate(static_cast<int>(driver.baud));
+    master.slaveAddress = driver.address;
+    ReadDriver();
+}
 void MainWindow::DisableDrive() { commands.DisableDrive(); }
 void MainWindow::EnableDrive() { commands.EnableDrive(); }
 void MainWindow::ClearAlarms() { commands.ClearAlarms(); }

@@ -21,6 +21,7 @@
 #include "link/SerialPort.h"
 #include "ops/ConnectionRecovery.h"
 #include "ops/DriveCommands.h"
+#include "ops/DriverSearch.h"
 #include "ops/ParameterEntry.h"
 #include "ops/ParameterUpload.h"
 #include "params/Display.h"
@@ -72,6 +73,9 @@ public:
     void SelectEnablePolarity();
     void SelectDirectionPolarity();
     void SelectBrakePolarity();
+    // After a read-all without reply, when the operator answers 搜索: the scan of the open port in
+    // a modal dialog, then the driver found is taken into the settings and read.
+    void SearchDriver();
 
     static const QString PortClosedCaption;  // "打开串口", ClosedPortCaption
     static const QString PortOpenCaption;    // "关闭串口"
@@ -89,11 +93,17 @@ public:
     // takes part through the recovery's pauseMonitoring and resumeMonitoring.
     PortReopener portReopener{serialPort};
     ConnectionRecovery recovery{master};
+    // The search has a reply timer of its own; the port's bytes go to it while it runs.
+    QtReplyTimer searchTimer;
+    DriverSearch search{serialPort, searchTimer, *this};
+    ScanPlan searchPlan;  // every rate of the list, addresses 1 to 247
     std::unique_ptr<InputModeDialogs> inputModeDialogs;  // made after the window, as its children
 
     // The file dialogs: the chosen name, empty when the operator cancels. Replaceable in tests.
     std::function<QString()> chooseFileToLoad;
     std::function<QString()> chooseFileToSave;
+    // Several drivers answered the search: the index of the one the operator picks, -1 for none.
+    std::function<int(const QStringList& drivers)> chooseDriver;
 
     QTabWidget* pages;
     QWidget* parameterPage;
@@ -176,6 +186,7 @@ private:
     void ShowTitle();
     void ShowConnectionLost();
     void ShowReconnected();
+    void UseDriver(const FoundDriver& driver);
     void ConnectHandlers();
 
     struct EntryEdit {
