@@ -8,6 +8,7 @@
 #include <limits>
 
 #ifdef Q_OS_UNIX
+#include <poll.h>
 #include <unistd.h>
 #endif
 
@@ -30,13 +31,17 @@ SerialPort::SerialPort() {
     QObject::connect(&port_, &QSerialPort::readyRead, &port_, [this] { DeliverWaiting(); });
     // A device that goes away while open (an adapter pulled out) fails every write with a
     // resource error, and QSerialPort retries the unsent bytes at every turn of the event loop,
-    // taking a whole core. The port is closed instead, outside QSerialPort's own handler; requests
-    // then go nowhere, as on a closed port, and onDeviceLost tells the owner.
+    // taking a whole core. Its terminal, hung up, also reads as end of file, which QSerialPort
+    // reports as a read error, again at every turn. The port is closed instead, outside
+    // QSerialPort's own handler; requests then go nowhere, as on a closed port, and onDeviceLost
+    // tells the owner.
     QObject::connect(&port_, &QSerialPort::errorOccurred, &port_, [this](QSerialPort::SerialPortError error) {
-        if (error != QSerialPort::ResourceError) return;
+        const bool gone = error == QSerialPort::ResourceError || (error == QSerialPort::ReadError && HungUp());
+        if (!gone || deviceGone_) return;
+        deviceGone_ = true;
         QMetaObject::invokeMethod(
             &port_, [this] {
-                if (port_.error() != QSerialPort::ResourceError || !port_.isOpen()) return;  // reopened or closed meanwhile
+                if (!deviceGone_ || !port_.isOpen()) return;  // reopened or closed meanwhile
                 port_.close();
                 if (onDeviceLost) onDeviceLost();
             },
@@ -63,6 +68,7 @@ void SerialPort::Open() {
     port_.setDataTerminalReady(true);
     port_.setRequestToSend(true);
     port_.clearError();
+    deviceGone_ = false;
     WatchEventLoop();
 }
 
@@ -115,6 +121,15 @@ void SerialPort::Close() {
 }
 
 bool SerialPort::IsOpen() const { return port_.isOpen(); }
+
+bool SerialPort::HungUp() const {
+#ifdef Q_OS_UNIX
+    pollfd device{static_cast<int>(port_.handle()), POLLIN, 0};
+    return ::poll(&device, 1, 0) > 0 && (device.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+#else
+    return false;
+#endif
+}
 
 bool SerialPort::DeviceExists() const {
 #ifdef Q_OS_UNIX

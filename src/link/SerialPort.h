@@ -57,9 +57,11 @@ private:
     void DeliverWaiting();  // hands over what QSerialPort has read and not yet handed over
     void Deliver(const QByteArray& bytes);
     [[noreturn]] void ThrowOpenError();
+    bool HungUp() const;  // the terminal was hung up: its device went away
 
     QSerialPort port_;
     bool watchingEventLoop_ = false;
+    bool deviceGone_ = false;  // until the next opening
 };
 
 }  // namespace bldcfg

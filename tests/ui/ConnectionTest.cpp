@@ -138,6 +138,31 @@ private slots:
         QTRY_COMPARE(chunks, (QByteArrayList{"A", "B"}));
     }
 
+    // A hung-up terminal reads as end of file, and a write to it fails: either way the port
+    // closes itself once and says so, instead of QSerialPort retrying at every turn of the loop.
+    void HungUpTerminalClosesThePortOnce_data() {
+        QTest::addColumn<bool>("writing");
+        QTest::newRow("idle") << false;
+        QTest::newRow("writing") << true;
+    }
+    void HungUpTerminalClosesThePortOnce() {
+        QFETCH(bool, writing);
+        testing::PseudoTerminal pty;
+        QVERIFY(pty.IsValid());
+        SerialPort port;
+        int losses = 0;
+        port.onDeviceLost = [&] { ++losses; };
+        port.portName = pty.SlavePath();
+        port.Open();
+        pty.HangUp();
+        const std::uint8_t frame[] = {0x01, 0x03, 0x80, 0x00, 0x00, 0x20, 0x6D, 0xD2};
+        if (writing) port.WriteFrame(frame, sizeof frame);
+        QTRY_COMPARE(losses, 1);
+        QVERIFY(!port.IsOpen());
+        QTest::qWait(50);
+        QCOMPARE(losses, 1);
+    }
+
     void OpenErrorsTellMissingFromBusy() {
         testing::PseudoTerminal pty;
         QVERIFY(pty.IsValid());

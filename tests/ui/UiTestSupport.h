@@ -78,8 +78,11 @@ public:
         master_ = posix_openpt(O_RDWR | O_NOCTTY);
         if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0) slave_ = QString::fromLocal8Bit(ptsname(master_));
     }
-    ~PseudoTerminal() {
+    ~PseudoTerminal() { HangUp(); }
+    // Closes the master side: the terminal is hung up, as a pulled adapter's is.
+    void HangUp() {
         if (master_ >= 0) close(master_);
+        master_ = -1;
     }
     PseudoTerminal(const PseudoTerminal&) = delete;
     PseudoTerminal& operator=(const PseudoTerminal&) = delete;
