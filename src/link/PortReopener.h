@@ -19,7 +19,6 @@ public:
 
     void StartWaiting();
     void StopWaiting();
-    bool Waiting() const { return timer_.isActive(); }
 
     // The port is open again; the waiting has ended.
     std::function<void()> onReopened;
