@@ -29,9 +29,13 @@ ModbusMaster::ModbusMaster(ParameterImage& image, SerialLine& line, ReplyTimer& 
     : image_(image), line_(line), replyTimer_(replyTimer), view_(view) {}
 
 bool ModbusMaster::Send(const Frame& frame) {
-    awaitingReply_ = line_.WriteFrame(frame.bytes.data(), frame.length);  // a closed port simply sends nothing
+    const bool taken = line_.WriteFrame(frame.bytes.data(), frame.length);  // a closed port simply sends nothing
     ResetSlots();
-    return awaitingReply_;
+    requestFunction_ = frame.bytes[1];
+    ++requestsSent_;
+    awaitingReply_ = taken;
+    if (onRequestSent) onRequestSent(taken);
+    return taken;
 }
 
 void ModbusMaster::ResetSlots() {
@@ -55,15 +59,22 @@ bool ModbusMaster::WriteRegisters(std::uint16_t address, const std::uint16_t* va
     return Send(WriteRegistersFrame(slaveAddress, address, values, count));
 }
 
-void ModbusMaster::Run(const Action& slot) {
+void ModbusMaster::Run(const Action& slot, bool endsTransaction) {
     // Run a copy: the action may send a request, which replaces the slot it is running from.
     const Action action = slot;
+    const unsigned long sentBefore = requestsSent_;
     if (action) action();
+    if (endsTransaction && requestsSent_ == sentBefore && onLineIdle) onLineIdle();
 }
+
+// A reply of another function than the request's answers an earlier request that the new one
+// replaced: it runs the reply action as any valid reply does, but the new request still awaits
+// its own reply.
+void ModbusMaster::RunReplyAction(std::uint8_t replyFunction) { Run(replyAction, replyFunction == requestFunction_); }
 
 void ModbusMaster::ReplyTimerExpired() {
     awaitingReply_ = false;  // unless the time-out action sends again
-    Run(timeoutAction);
+    Run(timeoutAction, true);
 }
 
 void ModbusMaster::DiscardPartialReply() {
@@ -144,14 +155,14 @@ void ModbusMaster::ProcessReplyFrame(const std::uint8_t* frame, int length) {
     if (rejectedRead) return;
     replyTimer_.SetEnabled(false);
     if (frame[0] != slaveAddress) return;  // the address changed while the frame came in
+    if (frame[1] == requestFunction_) awaitingReply_ = false;  // answered, though an echo may be refused
     switch (frame[1]) {
     case ReadHoldingRegisters:
-        awaitingReply_ = false;
         for (std::size_t i = 0; i < BlockWords; ++i)
             image_[i] = static_cast<std::uint16_t>(frame[3 + 2 * i] << 8 | frame[4 + 2 * i]);
         view_.SetProgress(100);
         view_.ShowImage();
-        Run(replyAction);
+        RunReplyAction(frame[1]);
         return;
     case WriteMultipleRegisters:
         CheckEcho(frame, length, "接收校验错");
@@ -166,13 +177,12 @@ void ModbusMaster::ProcessReplyFrame(const std::uint8_t* frame, int length) {
 
 // The echo of a write is not compared with the request: any CRC-correct echo completes it.
 void ModbusMaster::CheckEcho(const std::uint8_t* frame, int length, const char* crcMessage) {
-    awaitingReply_ = false;
     if (!HasValidCrc(frame, static_cast<std::size_t>(length))) {
         view_.ShowMessage(crcMessage);
         return;
     }
     view_.SetProgress(100);
-    Run(replyAction);
+    RunReplyAction(frame[1]);
 }
 
 }  // namespace bldcfg
