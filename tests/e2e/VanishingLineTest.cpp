@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "E2eSupport.h"
+#include "link/QtSingleShotTimer.h"
+#include "ops/PollSchedule.h"
 #include "sim/DriverSettings.h"
 #include "sim/VirtualDriver.h"
 
@@ -66,6 +68,36 @@ TEST_F(VanishingLine, IdlePortIsReopenedWhenTheDeviceReturns) {
     PlugBackIn();
     ReadBlock();
     EXPECT_TRUE(core.view.messages.empty());
+}
+
+// Monitoring pauses while the device is gone, reading nothing, and resumes when it is back.
+TEST_F(VanishingLine, MonitoringPausesAndResumesWithTheDevice) {
+    QtSingleShotTimer waitTimer;
+    PollSchedule schedule(core.master, core.image, core.replyTimer, waitTimer);
+    waitTimer.onExpired = [&] { schedule.WaitTimerExpired(); };
+    schedule.SetBaudRate(core.serialPort.baudRate);
+    long samples = 0;
+    schedule.onSample = [&](const MonitorSample&) { ++samples; };
+    core.recovery.pauseMonitoring = [&] {
+        const bool sampling = schedule.IsRunning();
+        schedule.Stop();
+        return sampling;
+    };
+    core.recovery.resumeMonitoring = [&] { schedule.Start(); };
+
+    schedule.Start();
+    ASSERT_TRUE(WaitUntil([&] { return samples >= 5; }));
+    Unplug();
+    EXPECT_FALSE(schedule.IsRunning());
+    const std::size_t sentWhileGone = core.line.sent.size();
+    ASSERT_TRUE(core.Settle());
+    EXPECT_EQ(core.line.sent.size(), sentWhileGone) << "no read while the device is gone";
+
+    PlugBackIn();
+    EXPECT_TRUE(schedule.IsRunning());
+    const long samplesBefore = samples;
+    ASSERT_TRUE(WaitUntil([&] { return samples >= samplesBefore + 5; }));
+    EXPECT_TRUE(core.view.messages.empty()) << "monitoring's own read ends without a box";
 }
 
 TEST_F(VanishingLine, ReadAllCutOffEndsAtOnceWithOneTimeout) {
