@@ -63,6 +63,11 @@ void ModbusMaster::Run(const Action& slot) {
 
 void ModbusMaster::ReplyTimerExpired() { Run(timeoutAction); }
 
+void ModbusMaster::DiscardPartialReply() {
+    assemblyStep = AssemblyStep::SlaveAddress;
+    replyLength = 0;
+}
+
 void ModbusMaster::ReportTimeout() {
     replyTimer_.SetEnabled(false);
     view_.ShowMessage("通信超时");

@@ -28,6 +28,9 @@ public:
     void ReceiveBytes(const std::uint8_t* bytes, std::uint16_t length);
     // Expiry of the reply timer: runs timeoutAction.
     void ReplyTimerExpired();
+    // Drops a partly assembled reply: the next byte is examined as a start byte. A master that
+    // repeats a request after a time-out calls it, so the new reply does not complete the stale one.
+    void DiscardPartialReply();
 
     void NoAction() {}
     void ReportTimeout();
