@@ -1,5 +1,5 @@
 #pragma once
-// The port list ComSelBox: the serial ports found, scanned again each time the operator opens
+// The port list: the serial ports found, scanned again each time the operator opens
 // the drop-down, and any port name or device path the operator types.
 
 #include <QStringList>
