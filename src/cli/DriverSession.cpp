@@ -51,11 +51,13 @@ void DriverSession::Exchange(const std::function<void()>& request, bool expectsB
     }
     const QString failure = last == Outcome::Damaged ? QStringLiteral("no valid reply (the last one was damaged)")
                                                      : QStringLiteral("no reply");
-    throw CliError(ExitCode::NoReply, QStringLiteral("%1 from the driver at address %2 on %3 to the %4 after %5 attempts of %6 ms")
+    const int attempts = settings_.retries + 1;
+    throw CliError(ExitCode::NoReply, QStringLiteral("%1 from the driver at address %2 on %3 to the %4 after %5 %6 of %7 ms")
                                           .arg(failure)
                                           .arg(settings_.address)
                                           .arg(settings_.port, what)
-                                          .arg(settings_.retries + 1)
+                                          .arg(attempts)
+                                          .arg(attempts == 1 ? QStringLiteral("attempt") : QStringLiteral("attempts"))
                                           .arg(timeoutMs)
                                           .toStdString());
 }

@@ -17,7 +17,7 @@ struct Assignment {
 };
 
 struct PlannedWrite {
-    const ParameterInfo* setting;
+    const Assignment* assignment;
     std::uint16_t field;
     std::optional<CurrentLimitCap> cap;
 };
@@ -45,7 +45,7 @@ PlannedWrite Plan(const Assignment& assignment, std::uint16_t modelCode) {
         if (!choice)
             Fail(ExitCode::Usage, QStringLiteral("%1 takes %2, not '%3'")
                                       .arg(name, QString::fromStdString(RangeText(setting)), text));
-        return {&setting, choice->value, std::nullopt};
+        return {&assignment, choice->value, std::nullopt};
     }
     EntryValue value;
     try {
@@ -56,7 +56,7 @@ PlannedWrite Plan(const Assignment& assignment, std::uint16_t modelCode) {
     if (!value.raw)
         Fail(ExitCode::Refused,
              QStringLiteral("%1=%2: out of range (0 ~ %3)").arg(name, text, QString::fromStdString(value.largest)));
-    return {&setting, *value.raw, value.cap};
+    return {&assignment, *value.raw, value.cap};
 }
 
 }  // namespace
@@ -73,10 +73,11 @@ ExitCode RunSet(CommandContext& context) {
 
     QJsonArray written;
     for (const PlannedWrite& write : writes) {
-        const ParameterInfo& setting = *write.setting;
+        const ParameterInfo& setting = *write.assignment->setting;
         if (write.cap)
-            Output::Warn(QStringLiteral("%1: this model takes at most %2 A; that is written")
-                             .arg(QString::fromLatin1(setting.name), QString::fromStdString(ValueText(setting, write.cap->largest))));
+            Output::Warn(QStringLiteral("%1=%2: this model takes at most %3 A, which is written")
+                             .arg(QString::fromLatin1(setting.name), write.assignment->text,
+                                  QString::fromStdString(ValueText(setting, write.cap->largest))));
         const std::uint16_t word = WithField(setting, image[setting.word], write.field);
         session.WriteRegister(RegisterAddress(setting.word), word);
         image[setting.word] = word;  // echoed: the next setting of the same word builds on it

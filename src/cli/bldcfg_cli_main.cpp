@@ -10,6 +10,8 @@
 
 int main(int argc, char** argv) {
     using namespace bldcfg;
+    // Qt's own event dispatcher: nothing here shares a glib loop, and it starts and wakes faster.
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("bldcfg-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(BLDCFG_VERSION));
