@@ -39,6 +39,8 @@ void CatchStopSignals() {
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGINT, &action, nullptr);
     ::sigaction(SIGTERM, &action, nullptr);
+    // A reader that goes away (monitor | head) ends the run the same way, with its files closed.
+    ::sigaction(SIGPIPE, &action, nullptr);
 }
 
 bool StopRequested() { return stopRequested != 0; }
