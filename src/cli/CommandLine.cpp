@@ -31,7 +31,7 @@ QCommandLineOption ParserOption(const OptionSpec& spec) {
     return QCommandLineOption(names, QString::fromUtf8(spec.description));
 }
 
-int IntegerText(const QString& option, const QString& text, int low, int high) {
+int WholeNumber(const QString& option, const QString& text, int low, int high) {
     bool ok = false;
     const int value = text.toInt(&ok);
     if (!ok || value < low || value > high)
@@ -129,7 +129,7 @@ CommandLine::CommandLine(const QStringList& args) {
 int CommandLine::Integer(const char* option, int low, int high, int fallback) const {
     const QString name = QString::fromLatin1(option);
     if (!parser_.isSet(name)) return fallback;
-    return IntegerText(name, parser_.value(name), low, high);
+    return WholeNumber(name, parser_.value(name), low, high);
 }
 
 QString HelpText() {

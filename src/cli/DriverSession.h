@@ -44,7 +44,6 @@ public:
     // Writes one register and waits for its echo. The image is left as it is: a command register
     // changes what the driver shows only on the next read.
     void WriteRegister(std::uint16_t address, std::uint16_t value);
-    const LinkSettings& Settings() const { return settings_; }
 
 private:
     enum class Outcome { Waiting, Replied, TimedOut, Damaged };
