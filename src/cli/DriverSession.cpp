@@ -43,7 +43,7 @@ void DriverSession::WriteRegister(std::uint16_t address, std::uint16_t value) {
 
 void DriverSession::Exchange(const std::function<void()>& request, bool expectsBlock, int requestBytes,
                              int replyBytes, const QString& what) {
-    const int timeoutMs = settings_.timeoutMs.value_or(ReplyTimeoutMs(requestBytes, replyBytes, settings_.baud));
+    const int timeoutMs = settings_.timeoutMs.value_or(ReplyTimeoutMs(requestBytes, replyBytes, static_cast<unsigned>(settings_.baud)));
     Outcome last = Outcome::TimedOut;
     for (int attempt = 0; attempt <= settings_.retries; ++attempt) {
         last = Attempt(request, expectsBlock, timeoutMs);

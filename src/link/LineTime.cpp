@@ -4,15 +4,15 @@
 
 namespace bldcfg {
 
-int LineTimeMs(int bytes, int baud) {
-    const long long bits = static_cast<long long>(bytes) * BitsPerCharacter * 1000;
-    return static_cast<int>((bits + baud - 1) / baud);
+std::chrono::microseconds LineTime(long long bits, unsigned baud) {
+    return std::chrono::microseconds((bits * 1000000 + baud - 1) / baud);
 }
 
-int ReplyTimeoutMs(int requestBytes, int replyBytes, int baud) {
+int ReplyTimeoutMs(int requestBytes, int replyBytes, unsigned baud) {
     constexpr int ShortestTimeoutMs = 200;
-    constexpr int MarginMs = 50;
-    return std::max(ShortestTimeoutMs, LineTimeMs(requestBytes + replyBytes, baud) + MarginMs);
+    constexpr std::chrono::milliseconds Margin{50};
+    const auto exchange = LineTime(static_cast<long long>(requestBytes + replyBytes) * BitsPerCharacter, baud);
+    return std::max(ShortestTimeoutMs, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(exchange + Margin).count()));
 }
 
 }  // namespace bldcfg

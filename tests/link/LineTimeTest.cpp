@@ -5,10 +5,12 @@
 namespace bldcfg {
 namespace {
 
-TEST(LineTime, TenBitsACharacterRoundedUp) {
-    EXPECT_EQ(LineTimeMs(69, 1200), 575);  // the reply to a block read
-    EXPECT_EQ(LineTimeMs(8, 115200), 1);
-    EXPECT_EQ(LineTimeMs(0, 9600), 0);
+using std::chrono::microseconds;
+
+TEST(LineTime, RoundedUpToTheMicrosecond) {
+    EXPECT_EQ(LineTime(69 * BitsPerCharacter, 1200), microseconds(575000));  // the reply to a block read
+    EXPECT_EQ(LineTime(8 * BitsPerCharacter, 115200), microseconds(695));
+    EXPECT_EQ(LineTime(35, 9600), microseconds(3646));
 }
 
 TEST(LineTime, ReplyTimeoutIsTheLongerOf200MsAndTheExchangePlus50Ms) {
