@@ -4,7 +4,8 @@
 //   `upload --verify --save-eeprom` of one parameter file against the virtual driver paced at
 //   115200 baud (10 bits a byte, 1 ms turnaround), from start to exit, against the line limit of
 //   its 26 exchanges: 24 writes and the save, 25 x (16 bytes + 1 ms), and one block read,
-//   77 bytes + 1 ms.
+//   77 bytes + 1 ms. `get model-code` (start, open, one block read) taken in turns with it shows
+//   what the 25 writes cost beyond it, against their own line limit.
 //
 //   cli_bench [--quick]
 
@@ -92,15 +93,24 @@ int Run(bool quick) {
     RunMs(disable);
     std::vector<std::string> upload = link;
     upload.insert(upload.end(), {"--quiet", "upload", file, "--verify", "--save-eeprom"});
+    std::vector<std::string> get = link;
+    get.insert(get.end(), {"get", "model-code"});
 
-    const double limitMs = Writes * (LineMs(WriteBytes) + TurnaroundMs) + LineMs(ReadBytes) + TurnaroundMs;
+    const double writesLimitMs = Writes * (LineMs(WriteBytes) + TurnaroundMs);
+    const double limitMs = writesLimitMs + LineMs(ReadBytes) + TurnaroundMs;
     std::printf("upload --verify --save-eeprom at %u baud, %d runs; line limit %.2f ms\n", Baud, runs, limitMs);
-    const std::vector<double> uploads = Repeat(runs, upload);
+    std::vector<double> uploads;
+    std::vector<double> gets;
+    for (int i = 0; i < runs; ++i) {  // in turns, so that both see the same load
+        uploads.push_back(RunMs(upload));
+        gets.push_back(RunMs(get));
+    }
     std::filesystem::remove_all(folder);
     PrintSpread("start to exit", uploads, "ms");
+    PrintSpread("get model-code: start, open, a read", gets, "ms");
     const double ratio = Median(uploads) / limitMs;
-    std::printf("  ratio to the line limit %.3f; without the start-up (--version) %.3f\n", ratio,
-                (Median(uploads) - Median(version)) / limitMs);
+    std::printf("  ratio to the line limit %.3f; the 25 writes beyond get, to their line limit %.3f\n", ratio,
+                (Median(uploads) - Median(gets)) / writesLimitMs);
     std::printf("  goal: at most %.1f x the line limit: %s\n", UploadRatioGoal, Verdict(ratio <= UploadRatioGoal));
     return 0;
 }
