@@ -29,7 +29,8 @@ const std::vector<Command>& Commands() {
         {"diff", "FILE.esp", "show where the driver's settings differ from a parameter file", true, 1, 1, {}, RunDiff},
         {"monitor", "", "poll the block and show a line per sample until Ctrl+C", true, 0, 0,
          {{"interval", "MS", "time between samples (default 200)"},
-          {"duration", "S", "stop after this many seconds"}},
+          {"duration", "S", "stop after this many seconds"},
+          {"csv", "FILE", "record the samples in FILE instead, in the monitoring page's CSV format"}},
          RunMonitor},
     };
     return commands;

@@ -1,8 +1,12 @@
 // monitor: a line per sample, for a duration or until Ctrl+C.
 #include <QJsonArray>
 
+#include <fstream>
+#include <sstream>
+#include <thread>
+
 #include "CliTestSupport.h"
-#include "params/ParameterTable.h"
+#include "ops/CsvRecorder.h"
 
 namespace bldcfg {
 namespace {
@@ -59,6 +63,37 @@ TEST_F(CliOnDriver, CtrlCStopsTheMonitorCleanly) {
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_TRUE(result.err.empty()) << result.err;
     EXPECT_EQ(result.out.back(), '\n') << "the last line is whole";
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The recording is the monitoring page's: its header, a whole row a sample, closed on Ctrl+C.
+TEST_F(CliOnDriver, CsvRecordsInTheMonitoringPagesFormatUntilCtrlC) {
+    const std::string path = dir.File("run.csv");
+    std::vector<std::string> args = PortArgs();
+    args.insert(args.end(), {"monitor", "--interval", "20", "--csv", path});
+    CliProcess monitor(args);
+    // The first row is flushed at once; later ones once a second of samples.
+    for (int i = 0; i < 500 && Lines(FileText(path)).size() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    monitor.Signal(SIGINT);
+    const CliResult result = monitor.Finish();
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+
+    const std::vector<std::string> lines = Lines(FileText(path));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], CsvHeader());
+    EXPECT_EQ(result.out, "recorded " + std::to_string(lines.size() - 1) + " samples in " + path + "\n");
+    const auto commas = [](const std::string& line) { return std::count(line.begin(), line.end(), ','); };
+    for (const std::string& row : lines) EXPECT_EQ(commas(row), commas(lines[0])) << row;
+
+    const CliResult unwritable = Cli({"monitor", "--csv", dir.File("no-folder/run.csv")});
+    EXPECT_EQ(unwritable.exitCode, 5);
+    EXPECT_TRUE(Contains(unwritable.err, "cannot record to")) << unwritable.err;
 }
 
 }  // namespace
