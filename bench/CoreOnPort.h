@@ -55,7 +55,7 @@ struct CoreOnPort {
     QtReplyTimer replyTimer;
     ModbusMaster master{image, serialPort, replyTimer, view};
     DriveCommands commands{master, image, replyTimer, view};
-    ParameterUpload upload{master, image, view};
+    ParameterUpload upload{master, image, replyTimer, view};
 
     // Run around each received chunk's pass through the assembler.
     std::function<void()> beforeChunk;

@@ -1,17 +1,60 @@
 #include "ops/ParameterUpload.h"
 
+#include <string>
+#include <vector>
+
+#include "link/LineTime.h"
 #include "ops/ParameterFile.h"
+#include "ops/SettingsComparison.h"
+#include "params/ParameterTable.h"
 
 namespace bldcfg {
 namespace {
 
 constexpr int GaugeMaximum = 100;
 constexpr int UploadCount = static_cast<int>(UploadTable.size());
+constexpr int BlockReadBytes = 8;
+constexpr int BlockReplyBytes = 5 + 2 * static_cast<int>(BlockWords);
+
+// The value as the window shows it: a list's item, or the number with its unit.
+std::string WindowValue(const ParameterInfo& parameter, const ParameterImage& image) {
+    if (parameter.scale == Scale::Choice) {
+        const std::string item = ChoiceCaption(parameter.id, image);
+        if (!item.empty()) return item;
+    }
+    return TextWithUnit(parameter.id, image);
+}
+
+// The caption without its colon, half or full width: "速度限制".
+std::string CaptionName(const ParameterInfo& parameter) {
+    std::string name = parameter.caption;
+    for (const std::string colon : {":", "："})
+        if (name.size() >= colon.size() && name.compare(name.size() - colon.size(), colon.size(), colon) == 0)
+            name.erase(name.size() - colon.size());
+    return name;
+}
+
+// "上传校验失败:" and a line a register: "速度限制: 写入 3000 RPM, 读回 1000 RPM".
+std::string MismatchReport(const std::vector<UploadMismatch>& mismatches, const ParameterImage& written,
+                           const ParameterImage& readBack) {
+    std::string text = "上传校验失败:";
+    for (const UploadMismatch& mismatch : mismatches) {
+        const ParameterInfo& parameter = *mismatch.parameter;
+        text += "\n" + CaptionName(parameter) + ": 写入 " + WindowValue(parameter, written) + ", 读回 " +
+                WindowValue(parameter, readBack);
+    }
+    return text;
+}
 
 }  // namespace
 
-ParameterUpload::ParameterUpload(ModbusMaster& master, ParameterImage& image, OperatorView& view)
-    : master_(master), image_(image), view_(view) {}
+ParameterUpload::ParameterUpload(ModbusMaster& master, ParameterImage& image, ReplyTimer& replyTimer,
+                                 OperatorView& view)
+    : master_(master), image_(image), replyTimer_(replyTimer), view_(view) {}
+
+void ParameterUpload::SetBaudRate(unsigned baud) {
+    if (baud > 0) baud_ = baud;
+}
 
 void ParameterUpload::LoadAndUpload(const std::filesystem::path& path) {
     const FileResult loaded = LoadParameterFile(path, image_);
@@ -31,12 +74,32 @@ void ParameterUpload::SaveToFile(const std::filesystem::path& path) {
 }
 
 void ParameterUpload::UploadNextParameter() {
-    if (uploadIndex >= UploadCount) return;
+    if (uploadIndex >= UploadCount) {
+        ReadBack();
+        return;
+    }
     const UploadEntry& entry = UploadTable[static_cast<std::size_t>(uploadIndex)];
-    master_.WriteRegister(entry.address, image_[entry.word]);
+    written_[entry.word] = image_[entry.word];
+    master_.WriteRegister(entry.address, written_[entry.word]);
     master_.replyAction = [this] { UploadNextParameter(); };
     ++uploadIndex;
     view_.SetProgress(GaugeMaximum * uploadIndex / UploadCount);
+}
+
+// A read like any other: no reply within the time the exchange takes at the port's rate is a
+// time-out. The gauge stays at 100 meanwhile.
+void ParameterUpload::ReadBack() {
+    master_.ReadRegisters(BlockStart, BlockWords);
+    master_.replyAction = [this] { VerifyReadBack(); };
+    replyTimer_.SetInterval(ReplyTimeoutMs(BlockReadBytes, BlockReplyBytes, baud_));
+    replyTimer_.SetEnabled(true);
+}
+
+// The block read back is already in the image and on show: the driver's values are what the
+// operator sees once the report is closed.
+void ParameterUpload::VerifyReadBack() {
+    const std::vector<UploadMismatch> mismatches = VerifyUpload(written_, image_);
+    if (!mismatches.empty()) view_.ShowMessage(MismatchReport(mismatches, written_, image_));
 }
 
 }  // namespace bldcfg

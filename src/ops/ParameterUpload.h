@@ -1,7 +1,8 @@
 #pragma once
 // Saving the image to a parameter file, and loading one and writing its settings into the
 // driver: one single-register write at a time, each sent when the driver has echoed the one
-// before, with the progress on the gauge.
+// before, with the progress on the gauge. An echo only says that a write arrived, not what the
+// driver kept, so the upload ends with a read of the block that shows whether every value stuck.
 
 #include <array>
 #include <cstdint>
@@ -49,7 +50,10 @@ constexpr std::array<UploadEntry, 24> UploadTable = {{
 
 class ParameterUpload {
 public:
-    ParameterUpload(ModbusMaster& master, ParameterImage& image, OperatorView& view);
+    ParameterUpload(ModbusMaster& master, ParameterImage& image, ReplyTimer& replyTimer, OperatorView& view);
+
+    // The port's rate, which sets how long the read-back may take.
+    void SetBaudRate(unsigned baud);
 
     // "从文件装载" once a file is chosen: loads it (on failure shows why and stops), shows the
     // settings and starts the upload from the first entry.
@@ -58,15 +62,21 @@ public:
     void SaveToFile(const std::filesystem::path& path);
 
     // A reply action: sends the entry at uploadIndex and stays the reply action, so that each
-    // validated echo sends the next entry. Does nothing once all entries are sent.
+    // validated echo sends the next entry. The echo of the last entry reads the block back.
     void UploadNextParameter();
 
     int uploadIndex = 0;  // entries sent, 0 to 24
 
 private:
+    void ReadBack();
+    void VerifyReadBack();
+
     ModbusMaster& master_;
     ParameterImage& image_;
+    ReplyTimer& replyTimer_;
     OperatorView& view_;
+    unsigned baud_ = 9600;
+    ParameterImage written_{};  // the uploaded words as they were sent
 };
 
 }  // namespace bldcfg

@@ -561,6 +561,7 @@ void MainWindow::ToggleConnection() {
         serialPort.portName = portList->currentText();
         serialPort.baudRate = StrToInt(baudRateList->currentText().toStdString());
         serialPort.Open();
+        upload.SetBaudRate(static_cast<unsigned>(serialPort.baudRate));
         // Only now: after a failed open the caption must still say that the port is closed.
         connectionButton->setText(PortOpenCaption);
     } else {
@@ -587,6 +588,7 @@ void MainWindow::UseDriver(const FoundDriver& driver) {
     baudRateList->setCurrentIndex(baudRateList->findText(QString::number(driver.baud)));
     terminalNumberEdit->setText(QString::number(driver.address));
     serialPort.SwitchBaudRate(static_cast<int>(driver.baud));
+    upload.SetBaudRate(driver.baud);
     master.slaveAddress = driver.address;
     ReadDriver();
 }

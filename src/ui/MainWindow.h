@@ -88,7 +88,7 @@ public:
     ModbusMaster master{image, serialPort, replyTimer, *this};
     DriveCommands commands{master, image, replyTimer, *this};
     ParameterEntry entry{master, image, *this};
-    ParameterUpload upload{master, image, *this};
+    ParameterUpload upload{master, image, replyTimer, *this};
     // A port whose device went away: the window waits for it to come back. The monitoring page
     // takes part through the recovery's pauseMonitoring and resumeMonitoring.
     PortReopener portReopener{serialPort};

@@ -13,6 +13,7 @@
 #include "ops/InputModeDialogs.h"
 #include "params/Conversions.h"
 #include "sim/DriverSettings.h"
+#include "sim/FaultInjector.h"
 #include "sim/VirtualDriver.h"
 
 namespace bldcfg {
@@ -126,15 +127,16 @@ TEST_F(DriverSession, UploadFromAParameterFileLeavesTheDriverWithItsSettings) {
     const ParameterImage before = Model().Registers();
 
     core.upload.LoadAndUpload(path);
-    ASSERT_TRUE(WaitUntil([&] { return core.line.sent.size() == UploadTable.size(); }));
-    ASSERT_TRUE(WaitUntil([&] { return Model().Register(ThresholdSpeed) == file[ThresholdSpeed]; }));
+    ASSERT_TRUE(WaitUntil([&] { return core.view.displays == 1; })) << "the block read back";
     ASSERT_TRUE(core.Settle());
 
     EXPECT_EQ(core.upload.uploadIndex, 24);
+    ASSERT_EQ(core.line.sent.size(), UploadTable.size() + 1);
+    EXPECT_EQ(core.line.sent.back()[1], 0x03);
     EXPECT_EQ(core.view.Gauge(), 100);
-    EXPECT_TRUE(core.view.messages.empty());
-    EXPECT_EQ(core.image, file) << "the echoes store nothing";
+    EXPECT_TRUE(core.view.messages.empty()) << "every setting read back as written";
     const ParameterImage after = Model().Registers();
+    EXPECT_EQ(core.image[ModelCode], after[ModelCode]) << "the image holds what the driver holds";
     for (std::size_t k = 0; k < UploadTable.size(); ++k) {
         const UploadEntry& entry = UploadTable[k];
         const testing::Bytes& request = core.line.sent[k];
@@ -144,10 +146,38 @@ TEST_F(DriverSession, UploadFromAParameterFileLeavesTheDriverWithItsSettings) {
         // The driver measures its live values itself and keeps them; it takes every setting.
         if (IsSetting(entry.word)) {
             EXPECT_EQ(after[entry.word], file[entry.word]) << "entry " << k;
+            EXPECT_EQ(core.image[entry.word], file[entry.word]) << "entry " << k;
         }
     }
     EXPECT_EQ(after[ModelCode], before[ModelCode]);
     EXPECT_EQ(after[StatusWord], before[StatusWord]) << "the upload sends no command";
+}
+
+// A driver that keeps less than it was told while echoing every write: the read-back after the
+// upload names each setting that did not stick, with both values in its unit, and the image
+// then holds what the driver holds.
+TEST_F(DriverSession, UploadVerificationReportsWhatAClampingDriverKept) {
+    ParameterImage file = Model().Registers();
+    file[AnalogPwmMaxSpeed] = 1000;
+    file[InternalSpeed] = 1000;
+    for (std::size_t n = 0; n < SegmentCount; ++n) file[SegmentSpeed + n] = static_cast<std::uint16_t>(100 * (n + 1));
+    file[SpeedLimit] = 5000;      // 3000 RPM
+    file[ThresholdSpeed] = 2000;  // 1200 RPM
+    const std::filesystem::path path = folder.filePath("drive.esp").toStdString();
+    testing::WriteParameterFile(path, file);
+    Model().SetFault(FaultMode::Clamp);
+
+    core.upload.LoadAndUpload(path);
+    ASSERT_TRUE(WaitUntil([&] { return !core.view.messages.empty(); }));
+    ASSERT_TRUE(core.Settle());
+    EXPECT_EQ(core.view.messages, std::vector<std::string>{"上传校验失败:\n"
+                                                           "速度限制: 写入 3000 RPM, 读回 600 RPM\n"
+                                                           "门限速度: 写入 1200 RPM, 读回 600 RPM"});
+    EXPECT_EQ(core.image[SpeedLimit], ClampLimit);
+    EXPECT_EQ(core.image[ThresholdSpeed], ClampLimit);
+    EXPECT_EQ(core.image[SpeedKp], file[SpeedKp]);
+    EXPECT_EQ(core.view.displays, 1);
+    EXPECT_EQ(core.view.Gauge(), 100);
 }
 
 TEST_F(DriverSession, MultiSpeedConfirmWritesTheEightSegmentsInOneRequest) {

@@ -69,7 +69,7 @@ struct CoreOnPort {
     ModbusMaster master{image, line, replyTimer, view};
     DriveCommands commands{master, image, replyTimer, view};
     ParameterEntry entry{master, image, view};
-    ParameterUpload upload{master, image, view};
+    ParameterUpload upload{master, image, replyTimer, view};
     ConnectionRecovery recovery{master};
     PortReopener reopener{serialPort};
 

@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -245,7 +246,7 @@ TEST_P(UploadUnderFault, StallsWithTheLoadedImage) {
 
     EXPECT_EQ(Observed(), c.seen);
     EXPECT_TRUE(DriverHoldsFirst(c.driverHolds));
-    EXPECT_EQ(core.upload.uploadIndex, static_cast<int>(c.seen.frames));
+    EXPECT_EQ(core.upload.uploadIndex, static_cast<int>(std::min(c.seen.frames, UploadTable.size())));
     EXPECT_EQ(core.image, file);
 }
 
@@ -257,7 +258,8 @@ INSTANTIATE_TEST_SUITE_P(
         UploadCase{"DamagedCrc", FaultMode::BadCrc, {{SingleEchoCrcError}, 25, 6}, 6},
         UploadCase{"CutShort", FaultMode::ShortReply, {{Timeout}, 0, 6}, 6},
         UploadCase{"Exception", FaultMode::Exception, {{Timeout}, 0, 6}, 5},
-        UploadCase{"WrongByteCount", FaultMode::WrongByteCount, {{}, 100, 24}, 24}),
+        // Every echo is whole; the read-back's reply, a register short, is no reply.
+        UploadCase{"WrongByteCount", FaultMode::WrongByteCount, {{Timeout}, 0, 25}, 24}),
     CaseName<UploadCase>);
 
 }  // namespace

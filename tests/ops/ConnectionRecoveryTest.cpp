@@ -32,7 +32,7 @@ Bytes BlockReply() {
 struct Recovery : ::testing::Test, testing::LineRig {
     DriveCommands commands{master, image, timer, view};
     ParameterEntry entry{master, image, view};
-    ParameterUpload upload{master, image, view};
+    ParameterUpload upload{master, image, timer, view};
     ConnectionRecovery recovery{master};
     testing::ScratchFolder folder;
     std::vector<std::string> events;  // what the window and the monitoring were told

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "ops/ParameterFile.h"
@@ -10,7 +12,10 @@ namespace bldcfg {
 namespace {
 
 using testing::Bytes;
+using testing::ReadReply;
 using testing::WriteFrame;
+
+const Bytes ReadBlock = testing::Hex("01 03 80 00 00 20 6D D2");
 
 const std::vector<std::uint16_t> UploadedRegisters = {
     0x8001, 0x8002, 0x8003, 0x8006, 0x8007, 0x800D, 0x800E, 0x800F, 0x8010, 0x8011, 0x8012, 0x8013,
@@ -27,10 +32,18 @@ ParameterImage FileImage() {
 
 struct Upload : ::testing::Test, testing::LineRig {
     testing::ScratchFolder folder;
-    ParameterUpload upload{master, image, view};
+    ParameterUpload upload{master, image, timer, view};
     std::filesystem::path file = folder / "drive.esp";
 
     Upload() { EXPECT_TRUE(SaveParameterFile(file, FileImage()).ok); }
+    void Feed(const Bytes& bytes) { master.ReceiveBytes(bytes.data(), static_cast<std::uint16_t>(bytes.size())); }
+    // Loads `words` and echoes every write: the upload reads the block back.
+    void UploadUntilTheReadBack(const ParameterImage& words) {
+        ASSERT_TRUE(SaveParameterFile(file, words).ok);
+        upload.LoadAndUpload(file);
+        for (std::size_t k = 0; k < UploadTable.size(); ++k) Echo();
+        ASSERT_EQ(line.sent.back(), ReadBlock);
+    }
 };
 
 TEST_F(Upload, SendsTheTableOneWriteAfterEachEchoWithTheProgress) {
@@ -48,20 +61,71 @@ TEST_F(Upload, SendsTheTableOneWriteAfterEachEchoWithTheProgress) {
         EXPECT_EQ(upload.uploadIndex, static_cast<int>(k + 1));
         Echo();
     }
-    EXPECT_EQ(line.sent.size(), 24u);
-    EXPECT_EQ(view.Gauge(), 100);
     EXPECT_EQ(image, FileImage()) << "the echoes store nothing";
-    EXPECT_TRUE(view.messages.empty());
 
-    // A further reply finds the upload complete.
-    Echo();
-    EXPECT_EQ(line.sent.size(), 24u);
+    // The last echo reads the block back, with the reply timer on; the gauge stays full.
+    ASSERT_EQ(line.sent.size(), 25u);
+    EXPECT_EQ(line.sent.back(), ReadBlock);
+    EXPECT_TRUE(timer.enabled);
+    EXPECT_EQ(timer.interval, 200);
+    EXPECT_EQ(view.Gauge(), 100);
+    Feed(ReadReply(FileImage()));
+    EXPECT_EQ(view.Gauge(), 100);
+    EXPECT_EQ(view.displays, 1);
+    EXPECT_TRUE(view.messages.empty());
+    EXPECT_EQ(line.sent.size(), 25u);
 
     // A new load starts again from the first entry.
     upload.LoadAndUpload(file);
     EXPECT_EQ(line.sent.back(), WriteFrame(0x8001, 0x5001));
     EXPECT_EQ(upload.uploadIndex, 1);
     EXPECT_EQ(view.Gauge(), 4);
+}
+
+// A driver that clamps or refuses a value still echoes the write; the read-back tells. Each
+// setting that did not stick is named by its caption with both values in its unit; the
+// monitoring registers and the words the upload leaves out are not compared.
+TEST_F(Upload, ReadBackReportsEverySettingThatDidNotStick) {
+    ParameterImage words{};
+    words[CurrentLimit] = 850;    // 8.50 A
+    words[InputMode] = 1;         // PWM输入
+    words[SpeedLimit] = 5000;     // 3000 RPM
+    words[ThresholdSpeed] = 500;  // 300 RPM
+    UploadUntilTheReadBack(words);
+    ParameterImage held = words;
+    held[CurrentLimit] = 1000;
+    held[InputMode] = 0;
+    held[SpeedLimit] = 1000;
+    held[ThresholdSpeed] = 250;
+    held[AnalogInputVoltage] = 1234;
+    held[FeedbackCurrent] = 56;
+    held[ModelCode] = 0x0100;
+    Feed(ReadReply(held));
+    EXPECT_EQ(view.messages, std::vector<std::string>{"上传校验失败:\n"
+                                                      "电流限制: 写入 8.50 A, 读回 10.00 A\n"
+                                                      "输入选择: 写入 PWM输入, 读回 模拟输入\n"
+                                                      "速度限制: 写入 3000 RPM, 读回 600 RPM\n"
+                                                      "门限速度: 写入 300 RPM, 读回 150 RPM"});
+    EXPECT_EQ(image, held) << "what the driver holds";
+    EXPECT_EQ(view.displays, 1);
+    EXPECT_EQ(view.Gauge(), 100);
+}
+
+// A read-back without a reply is a time-out like any other; it waits as long as the exchange
+// takes at the port's rate.
+TEST_F(Upload, ReadBackWithoutAReplyTimesOut) {
+    for (const auto& [baud, timeoutMs] : {std::pair{9600u, 200}, std::pair{1200u, 692}}) {
+        SCOPED_TRACE(baud);
+        view.messages.clear();
+        upload.SetBaudRate(baud);
+        UploadUntilTheReadBack(FileImage());
+        EXPECT_EQ(timer.interval, timeoutMs);
+        master.ReplyTimerExpired();
+        EXPECT_EQ(view.messages, std::vector<std::string>{"通信超时"});
+        EXPECT_EQ(view.Gauge(), 0);
+        EXPECT_FALSE(timer.enabled);
+        EXPECT_EQ(image, FileImage());
+    }
 }
 
 TEST_F(Upload, ValueIsTakenFromTheImageWhenItsEntryIsSent) {

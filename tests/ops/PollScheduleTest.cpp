@@ -33,7 +33,7 @@ struct PollScheduleTest : ::testing::Test {
     ModbusMaster master{image, line, replyTimer, view};
     DriveCommands commands{master, image, replyTimer, view};
     ParameterEntry entry{master, image, view};
-    ParameterUpload upload{master, image, view};
+    ParameterUpload upload{master, image, replyTimer, view};
     std::unique_ptr<PollSchedule> schedule =
         std::make_unique<PollSchedule>(master, image, replyTimer, waitTimer, clocks.Steady(), clocks.Wall());
 
@@ -234,7 +234,7 @@ TEST_F(PollScheduleTest, SilentReadAllKeepsItsRetriesAndItsBoxThenMonitoringGoes
     EXPECT_EQ(missed, 0);
 }
 
-TEST_F(PollScheduleTest, UploadRunsToItsLastWriteBeforeTheNextRead) {
+TEST_F(PollScheduleTest, UploadRunsToItsReadBackBeforeTheNextRead) {
     testing::ScratchFolder folder;
     ASSERT_TRUE(SaveParameterFile(folder / "p.esp", testing::ImageFrom(0x0200)).ok);
     schedule->SetInterval(100);
@@ -245,7 +245,11 @@ TEST_F(PollScheduleTest, UploadRunsToItsLastWriteBeforeTheNextRead) {
         ASSERT_FALSE(ReadingNow());
         AnswerLast();
     }
-    EXPECT_EQ(line.sent.size(), 1u + UploadTable.size());
+    ASSERT_TRUE(ReadingNow()) << "the upload's read-back";
+    driverWords = testing::ImageFrom(0x0200);
+    AnswerLast();
+    EXPECT_EQ(line.sent.size(), 1u + UploadTable.size() + 1u);
+    EXPECT_EQ(samples.size(), 1u) << "the read-back is the upload's, not a sample";
     clocks.Advance(100ms);
     ExpireWait();
     EXPECT_TRUE(ReadingNow());

@@ -15,9 +15,11 @@
 #include <memory>
 
 #include "UiTestSupport.h"
+#include "ops/ParameterFile.h"
 #include "ops/ParameterUpload.h"
 #include "params/Display.h"
 #include "sim/DriverSettings.h"
+#include "sim/FaultInjector.h"
 #include "sim/VirtualDriver.h"
 #include "ui/DriverScanDialog.h"
 #include "ui/Lamp.h"
@@ -273,6 +275,28 @@ private slots:
         QCOMPARE(driver->Model().Register(SpeedKi), std::uint16_t{77});
         QCOMPARE(driver->Model().Register(SegmentSpeed + 7), std::uint16_t{1234});
         QVERIFY(messages->shown.empty());
+    }
+
+    // The driver keeps less than it was told while echoing: the report names the setting with
+    // both values, and the window then shows what the driver holds.
+    void UploadThatDidNotStickIsReportedAndTheDriversValueShown() {
+        OpenAndRead();
+        ParameterImage words = window->image;
+        words[AnalogPwmMaxSpeed] = 1000;
+        words[InternalSpeed] = 1000;
+        for (std::size_t n = 0; n < SegmentCount; ++n) words[SegmentSpeed + n] = static_cast<std::uint16_t>(100 * (n + 1));
+        words[SpeedLimit] = 5000;  // 3000 RPM
+        const QString file = dir->filePath("drive.esp");
+        QVERIFY(SaveParameterFile(file.toStdString(), words).ok);
+        driver->Model().SetFault(FaultMode::Clamp);
+        window->chooseFileToLoad = [&] { return file; };
+        QTest::mouseClick(window->loadFileButton, Qt::LeftButton);
+        QCOMPARE(window->speedLimitEdit->text(), QStringLiteral("3000"));
+        QVERIFY(QTest::qWaitFor([&] { return !messages->shown.empty(); }, Deadline));
+        QCOMPARE(messages->shown[0].text, QStringLiteral("上传校验失败:\n速度限制: 写入 3000 RPM, 读回 600 RPM"));
+        QCOMPARE(window->speedLimitEdit->text(), QStringLiteral("600"));
+        QCOMPARE(window->progressGauge->value(), 100);
+        QCOMPARE(messages->shown.size(), std::size_t{1});
     }
 
     // The driver answers at 4800 baud and address 37 only: the search finds it, shows it, and
