@@ -36,14 +36,15 @@ inline bool RunWhileProgressing(QEventLoop& loop, const std::function<int()>& pr
 constexpr const char* OpenPortCaption = "关闭串口";
 
 struct CountingView : OperatorView {
-    int messages = 0;  // a time-out or a damaged echo: the measurement is void
+    int messages = 0;  // a time-out, a damaged echo or a failed verification: the measurement is void
     std::string lastMessage;
+    int displays = 0;  // block reads processed
     void ShowMessage(const std::string& text) override {
         ++messages;
         lastMessage = text;
     }
     void SetProgress(int) override {}
-    void ShowImage() override {}
+    void ShowImage() override { ++displays; }
     void ShowSettings() override {}
     void AppendTransmitLog(const std::string&) override {}
 };

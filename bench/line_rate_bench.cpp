@@ -2,8 +2,9 @@
 // times and each reply a 1 ms turnaround, as a real driver on a real line would. Measures
 //   block reads back to back (the read of the whole block, each sent from the reply action of
 //   the one before), as a share of the line limit 1 / (77 bytes of line time + 1 ms);
-//   the upload of a parameter file, 24 single-register writes each waiting for its echo, as a
-//   share of its line limit 24 x (16 bytes of line time + 1 ms).
+//   the upload of a parameter file, 24 single-register writes each waiting for its echo and the
+//   read of the block that verifies them, as a share of its line limit 24 x (16 bytes of line
+//   time + 1 ms) + (77 bytes + 1 ms).
 
 #include <QCoreApplication>
 #include <QDir>
@@ -84,18 +85,16 @@ double TimeBlockReads(CoreOnPort& core, int reads, ReadTimeline& timeline) {
     return MicrosecondsBetween(start, Clock::now()) / 1e6;
 }
 
-// Seconds for one upload of a parameter file, from the load to the last echo.
+// Seconds for one upload of a parameter file, from the load to the read-back's reply.
 double TimeUpload(CoreOnPort& core, const std::filesystem::path& file) {
     QEventLoop loop;
-    int echoes = 0;
-    // The reply timer runs from the first byte of a reply to its last: off after a chunk means
-    // an echo was completed in it.
+    const int displays = core.view.displays;
     core.afterChunk = [&] {
-        if (!core.replyTimer.Enabled() && ++echoes == UploadWrites) loop.exit(0);
+        if (core.view.displays > displays) loop.exit(0);
     };
     const Clock::time_point start = Clock::now();
     QTimer::singleShot(0, &loop, [&] { core.upload.LoadAndUpload(file); });
-    RunExchange(loop, [&] { return echoes; });
+    RunExchange(loop, [&] { return core.upload.uploadIndex + core.view.displays; });
     const double seconds = MicrosecondsBetween(start, Clock::now()) / 1e6;
     core.afterChunk = nullptr;
     if (core.upload.uploadIndex != UploadWrites) throw std::runtime_error("the upload did not send every register");
@@ -129,13 +128,14 @@ int Run(bool quick) {
     if (!folder.isValid()) throw std::runtime_error("no temporary folder");
     const std::filesystem::path file = QDir(folder.path()).filePath(QStringLiteral("upload.esp")).toStdString();
     core.upload.SaveToFile(file);  // the driver's own block, as a read left it in the image
-    const double uploadLimit = UploadWrites * (LineSeconds(WriteBytes) + TurnaroundSeconds);
+    const double uploadLimit =
+        UploadWrites * (LineSeconds(WriteBytes) + TurnaroundSeconds) + LineSeconds(ReadBytes) + TurnaroundSeconds;
     std::vector<double> uploadShares;
-    std::vector<double> uploadOverheads;  // microseconds per write beyond its line time
+    std::vector<double> uploadOverheads;  // microseconds per exchange beyond its line time
     for (int n = 0; n < uploads; ++n) {
         const double seconds = TimeUpload(core, file);
         uploadShares.push_back(100.0 * uploadLimit / seconds);
-        uploadOverheads.push_back(1e6 * (seconds - uploadLimit) / UploadWrites);
+        uploadOverheads.push_back(1e6 * (seconds - uploadLimit) / (UploadWrites + 1));
     }
     core.serialPort.Close();
     if (core.view.messages != 0) throw std::runtime_error("the operator was shown: " + core.view.lastMessage);
@@ -153,9 +153,9 @@ int Run(bool quick) {
                 100.0 * 1e6 / Median(timeline.replyDone) / readLimit);
     std::printf("  block reads: %.1f %% of the line limit   goal >= %.0f %%: %s\n", Median(readShares),
                 100 * ReadShareGoal, Verdict(Median(readShares) >= 100 * ReadShareGoal));
-    std::printf("  upload of %d registers: line limit %.3f ms\n", UploadWrites, 1e3 * uploadLimit);
+    std::printf("  upload of %d registers and its read-back: line limit %.3f ms\n", UploadWrites, 1e3 * uploadLimit);
     PrintSpread("share of the line limit", uploadShares, "% ");
-    PrintSpread("time beyond the line per write", uploadOverheads, "us");
+    PrintSpread("time beyond the line per exchange", uploadOverheads, "us");
     std::printf("  upload: %.1f %% of the line limit   goal >= %.0f %%: %s\n", Median(uploadShares),
                 100 * UploadShareGoal, Verdict(Median(uploadShares) >= 100 * UploadShareGoal));
     return 0;
