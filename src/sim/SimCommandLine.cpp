@@ -69,9 +69,9 @@ SimCommandLine ParseSimCommandLine(const std::vector<std::string>& args) {
             line.help = true;
             continue;
         }
-        if (name == "--noise-at-other-baud") {
+        if (name == "--version" || name == "--noise-at-other-baud") {
             if (hasValue) throw UsageError(name + " takes no value");
-            pty.noiseAtOtherBaud = true;
+            (name == "--version" ? line.version : pty.noiseAtOtherBaud) = true;
             continue;
         }
         if (!hasValue) {
@@ -122,7 +122,8 @@ std::string SimUsage() {
            "  --fault MODE[:N]    damage replies: none, silent, bad-crc, short, exception (04),\n"
            "                      byte-count; with :N only the next N replies\n"
            "  --seed N            seed of the supply voltage noise (default 1)\n"
-           "  --help              show this text\n";
+           "  --help              show this text\n"
+           "  --version           show the version\n";
 }
 
 }  // namespace bldcfg
