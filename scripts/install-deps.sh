@@ -10,7 +10,7 @@ packages=(
   fonts-wqy-microhei
   libmodbus-dev
   clang libclang-rt-14-dev
-  dpkg-dev fakeroot file lintian desktop-file-utils man-db
+  dpkg-dev file lintian desktop-file-utils
 )
 
 missing=()
