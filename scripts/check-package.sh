@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the Debian package that `cmake --build BUILD --target package` made: exactly the files
 # it should hold, a valid desktop entry, no lintian errors or warnings, and programs that run
-# from a scratch root and print the package's version.
+# from a scratch root, print the package's version, and have a manual page that names every
+# option, command and parameter their --help shows.
 # Usage: scripts/check-package.sh BUILD
 set -euo pipefail
 build=${1:?usage: $0 BUILD}
@@ -45,6 +46,13 @@ for program in "${programs[@]}"; do
   printed=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/$program" --version) ||
     fail "$program --version exits with $?"
   [ "$printed" = "$program $version" ] || fail "$program --version prints '$printed'"
+
+  help=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/$program" --help)
+  page=$(MANWIDTH=200 man -l "$root/usr/share/man/man1/$program.1.gz")
+  # Options anywhere, and the commands and parameter names that start an indented line.
+  for word in $(grep -oE -- '--[a-z][a-z-]*' <<<"$help"; grep -oE '^  [a-z][a-z0-9-]*' <<<"$help"); do
+    grep -qE "(^|[^a-z0-9-])$word([^a-z0-9-]|\$)" <<<"$page" || fail "man $program does not name $word"
+  done
 done
 
 echo "check-package: $deb is fine"
