@@ -159,7 +159,7 @@ QString HelpText() {
         "\nExit codes:\n"
         "  0  success\n"
         "  1  usage error\n"
-        "  2  no reply from the driver, or the port cannot be opened\n"
+        "  2  no reply from the driver, no driver found by scan, or the port cannot be opened\n"
         "  3  verify or diff found a difference\n"
         "  4  refused: a value out of range, a save while the drive runs\n"
         "  5  file error\n");

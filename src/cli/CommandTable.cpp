@@ -32,6 +32,14 @@ const std::vector<Command>& Commands() {
           {"duration", "S", "stop after this many seconds"},
           {"csv", "FILE", "record the samples in FILE instead, in the monitoring page's CSV format"}},
          RunMonitor},
+        {"scan", "", "find drivers whose baud rate or address is not known: each rate, most common first,\n"
+                     "addresses 1 to 16 first; a line per driver found (baud, address, model code, edition);\n"
+                     "exit 2 when none answers. Without --bauds every rate is tried, whatever --baud says",
+         true, 0, 0,
+         {{"bauds", "LIST", "the rates to try, as 9600,19200 (default: all nine of the window's list)"},
+          {"addresses", "FROM-TO", "the addresses to probe, as 1-16 or 37 (default 1-247)"},
+          {"turnaround", "MS", "the driver's turnaround allowed for in each probe's time-out (default 10)"}},
+         RunScan},
     };
     return commands;
 }

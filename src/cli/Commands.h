@@ -41,5 +41,6 @@ ExitCode RunDownload(CommandContext& context);
 ExitCode RunUpload(CommandContext& context);
 ExitCode RunDiff(CommandContext& context);
 ExitCode RunMonitor(CommandContext& context);
+ExitCode RunScan(CommandContext& context);
 
 }  // namespace bldcfg

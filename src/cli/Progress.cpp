@@ -9,8 +9,11 @@ namespace bldcfg {
 Progress::Progress(const QString& what, int total, bool quiet)
     : what_(what), total_(total), shown_(!quiet && ::isatty(STDERR_FILENO)) {}
 
-Progress::~Progress() {
+Progress::~Progress() { Break(); }
+
+void Progress::Break() {
     if (started_) std::fputc('\n', stderr);
+    started_ = false;
 }
 
 void Progress::Show(int done) {

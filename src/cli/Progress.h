@@ -14,6 +14,8 @@ public:
     Progress& operator=(const Progress&) = delete;
 
     void Show(int done);
+    // Ends the line so that a result can follow on the terminal; the next Show starts a new one.
+    void Break();
 
 private:
     const QString what_;

@@ -70,9 +70,9 @@ SimCommandLine ParseSimCommandLine(const std::vector<std::string>& args) {
             line.help = true;
             continue;
         }
-        if (name == "--noise-at-other-baud") {
+        if (name == "--version" || name == "--noise-at-other-baud") {
             if (hasValue) throw UsageError(name + " takes no value");
-            pty.noiseAtOtherBaud = true;
+            (name == "--version" ? line.version : pty.noiseAtOtherBaud) = true;
             continue;
         }
         if (!hasValue) {
@@ -124,7 +124,8 @@ std::string SimUsage() {
            "                      byte-count; or clamp: keep a setting written above 1000 as\n"
            "                      1000 while echoing the request; with :N only the next N times\n"
            "  --seed N            seed of the supply voltage noise (default 1)\n"
-           "  --help              show this text\n";
+           "  --help              show this text\n"
+           "  --version           show the version\n";
 }
 
 }  // namespace bldcfg

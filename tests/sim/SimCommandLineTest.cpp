@@ -29,6 +29,8 @@ TEST(SimCommandLine, DefaultsAndEveryOption) {
     EXPECT_EQ(line.options.driver.seed, 0xFFFFFFFFu);
     EXPECT_TRUE(line.options.line.noiseAtOtherBaud);
     EXPECT_TRUE(ParseSimCommandLine({"--help"}).help);
+    EXPECT_TRUE(ParseSimCommandLine({"--version"}).version);
+    EXPECT_FALSE(defaults.version);
 }
 
 TEST(SimCommandLine, FaultNames) {
@@ -58,6 +60,7 @@ TEST(SimCommandLine, ErrorsNameTheOptionAndTheProblem) {
         {{"--fault", "noisy"}, "--fault takes none, silent, bad-crc, short, exception, byte-count or clamp, not 'noisy'"},
         {{"--fault", "short:0"}, "--fault count takes a number from 1"},
         {{"--noise-at-other-baud=1"}, "--noise-at-other-baud takes no value"},
+        {{"--version=2"}, "--version takes no value"},
         {{"--speed", "3"}, "unknown option --speed"},
         {{"extra"}, "unexpected argument 'extra'"},
     };
