@@ -217,6 +217,8 @@ void MainWindow::ConnectHandlers() {
     portReopener.onReopened = Guarded([this] { recovery.Reconnected(); });
     recovery.onLost = [this] { ShowConnectionLost(); };
     recovery.onReconnected = [this] { ShowReconnected(); };
+    recovery.pauseMonitoring = [this] { return PauseMonitoring(); };
+    recovery.resumeMonitoring = [this] { ResumeMonitoring(); };
 
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
     const std::pair<QPushButton*, void (MainWindow::*)()> buttons[] = {
@@ -573,13 +575,22 @@ void MainWindow::ToggleConnection() {
 
 void MainWindow::ReadDriver() { commands.ReadDriver(connectionButton->text().toStdString()); }
 
+bool MainWindow::PauseMonitoring() { return pauseMonitoring && pauseMonitoring(); }
+
+void MainWindow::ResumeMonitoring() {
+    if (resumeMonitoring) resumeMonitoring();
+}
+
+// The scan switches the port from rate to rate and takes every byte: monitoring waits meanwhile.
 void MainWindow::SearchDriver() {
+    const bool sampling = PauseMonitoring();
     {
         DriverScanDialog dialog(search, this);
         search.Start(searchPlan, static_cast<unsigned>(serialPort.baudRate));
         if (search.Running()) dialog.exec();  // a scan may end inside Start
     }
     search.Conclude();
+    if (sampling) ResumeMonitoring();
 }
 
 // The driver answered at this rate and address: the window takes both as the operator would

@@ -89,8 +89,7 @@ public:
     DriveCommands commands{master, image, replyTimer, *this};
     ParameterEntry entry{master, image, *this};
     ParameterUpload upload{master, image, replyTimer, *this};
-    // A port whose device went away: the window waits for it to come back. The monitoring page
-    // takes part through the recovery's pauseMonitoring and resumeMonitoring.
+    // A port whose device went away: the window waits for it to come back.
     PortReopener portReopener{serialPort};
     ConnectionRecovery recovery{master};
     // The search has a reply timer of its own; the port's bytes go to it while it runs.
@@ -104,6 +103,13 @@ public:
     std::function<QString()> chooseFileToSave;
     // Several drivers answered the search: the index of the one the operator picks, -1 for none.
     std::function<int(const QStringList& drivers)> chooseDriver;
+
+    // Monitoring takes part through these two, which the monitoring page sets. Pausing stops its
+    // sampling, keeping the page and its plot, closes a recording's file, and says whether it
+    // was sampling; resuming starts sampling again. The loss of the port's device pauses it until
+    // the device is back, and the driver search for as long as the scan has the line.
+    std::function<bool()> pauseMonitoring;
+    std::function<void()> resumeMonitoring;
 
     QTabWidget* pages;
     QWidget* parameterPage;
@@ -187,6 +193,8 @@ private:
     void ShowConnectionLost();
     void ShowReconnected();
     void UseDriver(const FoundDriver& driver);
+    bool PauseMonitoring();  // true when it was sampling
+    void ResumeMonitoring();
     void ConnectHandlers();
 
     struct EntryEdit {

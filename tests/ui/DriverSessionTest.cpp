@@ -62,6 +62,16 @@ class DriverSessionTest : public QObject {
     std::unique_ptr<VirtualDriver> driver;
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<testing::MessageCapture> messages;
+    QStringList monitoring;  // what the monitoring page was told: "pause", "resume"
+
+    // Monitoring that samples until it is paused.
+    void Monitor() {
+        window->pauseMonitoring = [this] {
+            monitoring << QStringLiteral("pause");
+            return true;
+        };
+        window->resumeMonitoring = [this] { monitoring << QStringLiteral("resume"); };
+    }
 
     QString Text(const char* name) const {
         return window->findChild<QWidget*>(QLatin1String(name))->property("text").toString();
@@ -118,6 +128,7 @@ private slots:
         driver = std::make_unique<VirtualDriver>(options);
         window = std::make_unique<MainWindow>(dir->filePath("isp.ini"), [] { return QStringList(); });
         messages = std::make_unique<testing::MessageCapture>();
+        monitoring.clear();
     }
     void cleanup() {
         messages.reset();
@@ -304,8 +315,10 @@ private slots:
     void SearchFindsADriverAtAnOddRateAndAddress() {
         ScanDialogWatch watch;
         watch.Start(*window);
+        Monitor();
         ReadAllWithoutReply(4800, 37, ScanPlan(ScanBaudRates, {33, 40}), {QStringLiteral("搜索")});
         QVERIFY(QTest::qWaitFor([&] { return window->progressGauge->value() == 100; }, 4 * Deadline));
+        QCOMPARE(monitoring, (QStringList{QStringLiteral("pause"), QStringLiteral("resume")}));
         QVERIFY(!watch.probes.isEmpty());
         QCOMPARE(watch.probes.first(), QStringLiteral("正在尝试: 波特率 9600, 终端号 33"));
         QVERIFY(watch.probes.contains(QStringLiteral("正在尝试: 波特率 4800, 终端号 37")));
@@ -380,9 +393,11 @@ private slots:
     // without a box, and the port reopens by itself with the rate and address it had.
     void LossAndReturnShowInTheCaptionAndTitle() {
         OpenAndRead();
+        Monitor();
         window->terminalNumberEdit->setText("9");  // taken only by the operator's next press
         window->baudRateList->setCurrentText("4800");
         Unplug();
+        QCOMPARE(monitoring, QStringList{QStringLiteral("pause")});
         QCOMPARE(window->connectionButton->text(), MainWindow::PortClosedCaption);
         QCOMPARE(window->windowTitle(), EditionTitle + QStringLiteral(" - 串口已断开, 等待重新连接"));
         QVERIFY(messages->shown.empty());
@@ -390,6 +405,7 @@ private slots:
         driver = std::make_unique<VirtualDriver>(options);
         QVERIFY(QTest::qWaitFor([&] { return window->connectionButton->text() == MainWindow::PortOpenCaption; }, Deadline));
         QCOMPARE(window->windowTitle(), EditionTitle);
+        QCOMPARE(monitoring, (QStringList{QStringLiteral("pause"), QStringLiteral("resume")}));
         QCOMPARE(window->serialPort.baudRate, 9600);
         QCOMPARE(window->master.slaveAddress, 1);
         ReadBlock();
