@@ -574,6 +574,11 @@ void MainWindow::ToggleConnection() {
 }
 
 void MainWindow::ReadDriver() { commands.ReadDriver(connectionButton->text().toStdString()); }
+void MainWindow::DisableDrive() { commands.DisableDrive(); }
+void MainWindow::EnableDrive() { commands.EnableDrive(); }
+void MainWindow::ClearAlarms() { commands.ClearAlarms(); }
+void MainWindow::SaveToEeprom() { commands.SaveToEeprom(); }
+void MainWindow::WriteTestInputMode() { commands.WriteTestInputMode(); }
 
 bool MainWindow::PauseMonitoring() { return pauseMonitoring && pauseMonitoring(); }
 
@@ -603,11 +608,6 @@ void MainWindow::UseDriver(const FoundDriver& driver) {
     master.slaveAddress = driver.address;
     ReadDriver();
 }
-void MainWindow::DisableDrive() { commands.DisableDrive(); }
-void MainWindow::EnableDrive() { commands.EnableDrive(); }
-void MainWindow::ClearAlarms() { commands.ClearAlarms(); }
-void MainWindow::SaveToEeprom() { commands.SaveToEeprom(); }
-void MainWindow::WriteTestInputMode() { commands.WriteTestInputMode(); }
 
 void MainWindow::LoadAndUploadFile() {
     const QString name = chooseFileToLoad();
