@@ -48,7 +48,11 @@ void PollSchedule::SetBaudRate(int baud) {
     if (baud > 0) baud_ = baud;
 }
 
-void PollSchedule::SetInterval(int milliseconds) { intervalMs_ = std::max(milliseconds, 0); }
+void PollSchedule::SetInterval(int milliseconds) {
+    intervalMs_ = std::max(milliseconds, 0);
+    if (state_ == State::Waiting) ReadWhenDue();  // a shorter interval may be over already
+    ReportRefusedRead();
+}
 
 int PollSchedule::LineMs(int bytes) const {
     const long long bits = static_cast<long long>(bytes) * BitsPerByte * 1000;
@@ -73,6 +77,7 @@ void PollSchedule::Start() {
     } else {
         SendRead();
     }
+    ReportRefusedRead();
 }
 
 void PollSchedule::Stop() {
@@ -89,7 +94,7 @@ void PollSchedule::SendRead() {
     sendingRead_ = false;
     if (!readTaken_) {
         Stop();
-        if (onPortClosed) onPortClosed();
+        readRefused_ = true;
         return;
     }
     master_.timeoutAction = [this] { ReadTimedOut(); };
@@ -100,6 +105,13 @@ void PollSchedule::SendRead() {
     replyTimer_.SetEnabled(true);
     // A damaged reply is dropped without ending the transaction: this watch ends it.
     waitTimer_.Start(ReplyTimeoutMs());
+}
+
+// Last in each entry point, so that a sample taken before the refused read is handed on first.
+void PollSchedule::ReportRefusedRead() {
+    if (!readRefused_) return;
+    readRefused_ = false;
+    if (onPortClosed) onPortClosed();
 }
 
 void PollSchedule::RequestSent(bool taken) {
@@ -127,23 +139,24 @@ void PollSchedule::LineIdle() {
     switch (state_) {
     case State::Reading:
         ReadEnded(!readMissed_);
-        return;
+        break;
     case State::Yielded:
     case State::Settling:
         state_ = State::Settling;
         waitTimer_.Start(LineMs(RequestBytes) + QuietMarginMs);
-        return;
+        break;
     case State::Waiting:
     case State::Stopped:
-        return;
+        break;
     }
+    ReportRefusedRead();
 }
 
 void PollSchedule::WaitTimerExpired() {
     switch (state_) {
     case State::Waiting:
         SendRead();
-        return;
+        break;
     case State::Reading:
     case State::Yielded:
     case State::Settling:
@@ -158,29 +171,31 @@ void PollSchedule::WaitTimerExpired() {
             lineBusy_ = false;
             ReadWhenDue();
         }
-        return;
+        break;
     case State::Stopped:
-        return;
+        break;
     }
+    ReportRefusedRead();
 }
 
 void PollSchedule::ReadEnded(bool replied) {
-    // Nothing is pending while the sample is handed on: a box opened by the receiver runs a
-    // nested event loop, in which no timer of ours may act on a read that has ended.
     waitTimer_.Stop();
-    state_ = State::Waiting;
     const auto now = steadyNow_();
     if (replied) {
         ++samples_;
         lastSample_ = now;
         rate_.Add(now);
-        const MonitorSample sample{wallNow_(), SecondsBetween(start_, now), image_};
-        if (onSample) onSample(sample);
     } else {
         ++missedReplies_;
-        if (onMissed) onMissed();
     }
-    if (state_ == State::Waiting) ReadWhenDue();  // unless the receiver stopped us, or the operator sent meanwhile
+    const MonitorSample sample{wallNow_(), SecondsBetween(start_, now), image_};
+    // The next read goes out first: what the receiver does with the sample overlaps its line time.
+    ReadWhenDue();
+    if (replied) {
+        if (onSample) onSample(sample);
+    } else if (onMissed) {
+        onMissed();
+    }
 }
 
 void PollSchedule::ReadWhenDue() {
