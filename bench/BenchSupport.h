@@ -27,12 +27,14 @@ inline double ThreadCpuMicroseconds() {
     return micros(usage.ru_utime) + micros(usage.ru_stime);
 }
 
-// A smoke run: as few repetitions as prove that the program works and computes its figures.
-inline bool QuickRun(int argc, char** argv) {
+inline bool HasOption(int argc, char** argv, const char* option) {
     for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--quick") == 0) return true;
+        if (std::strcmp(argv[i], option) == 0) return true;
     return false;
 }
+
+// A smoke run: as few repetitions as prove that the program works and computes its figures.
+inline bool QuickRun(int argc, char** argv) { return HasOption(argc, argv, "--quick"); }
 
 // The value below which a share `p` (0 to 1) of the samples lie, nearest rank.
 inline double Percentile(std::vector<double> samples, double p) {

@@ -27,6 +27,7 @@ namespace bldcfg {
 namespace {
 
 constexpr int VisiblePageWidth = 757;
+constexpr int TerminalNumberLength = 3;  // typed characters the terminal number takes
 
 const QColor Cream(255, 251, 240);
 const QColor Navy(0, 0, 128);
@@ -224,22 +225,26 @@ void MainWindow::ConnectHandlers() {
                     {accelTimeEdit, EntryField::AccelTime},
                     {decelTimeEdit, EntryField::DecelTime},
                     {thresholdSpeedEdit, EntryField::ThresholdSpeed}}};
-    for (const EntryEdit& entryEdit : entryEdits_) entryEdit.edit->installEventFilter(this);
+    for (const EntryEdit& entryEdit : entryEdits_) MakeEntryField(entryEdit.edit, this);
 
     chooseFileToLoad = [this] { return QFileDialog::getOpenFileName(this, QString(), QString(), ParameterFileFilter); };
     chooseFileToSave = [this] { return QFileDialog::getSaveFileName(this, QString(), QString(), ParameterFileFilter); };
 }
 
 // The key filter of the entry fields: a refused character is discarded, Enter sends the field.
+// The terminal number takes a typed character only while it has room for it.
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        for (const EntryEdit& entryEdit : entryEdits_) {
-            if (entryEdit.edit != watched) continue;
-            char16_t key = KeyCharacter(static_cast<const QKeyEvent&>(*event));
-            if (key == 0) return false;
-            Guarded([&] { entry.KeyPress(entryEdit.field, key, entryEdit.edit->text().toStdString()); })();
-            return key == 0 || key == EnterKey;
-        }
+    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+    char16_t key = KeyCharacter(static_cast<const QKeyEvent&>(*event));
+    if (key == 0) return false;
+    if (watched == terminalNumberEdit) {
+        const qsizetype kept = terminalNumberEdit->text().size() - terminalNumberEdit->selectedText().size();
+        return key != EnterKey && key != BackspaceKey && kept >= TerminalNumberLength;
+    }
+    for (const EntryEdit& entryEdit : entryEdits_) {
+        if (entryEdit.edit != watched) continue;
+        Guarded([&] { entry.KeyPress(entryEdit.field, key, entryEdit.edit->text().toStdString()); })();
+        return key == 0 || key == EnterKey;
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -268,7 +273,9 @@ void MainWindow::BuildConnectionGroup(PortScan scanPorts) {
                             {"1200", "2400", "4800", "9600", "19200", "38400", "56000", "57600", "115200"}, "1200");
     Caption(connectionGroup, "terminalNumberCaption", "终端号：", 8, 80);
     terminalNumberEdit = Edit(connectionGroup, "terminalNumberEdit", 56, 76, 77, 21);
-    terminalNumberEdit->setMaxLength(3);
+    // Its length is limited by the key filter, not by setMaxLength, which would also cut a longer
+    // value restored from isp.ini.
+    terminalNumberEdit->installEventFilter(this);
     terminalNumberEdit->setText(QStringLiteral("1"));
     connectionButton = Button(connectionGroup, "connectionButton", "打开串口", 34, 110, 77, 21);
 }

@@ -39,9 +39,7 @@ QLineEdit* SpeedDialogWindow::AddSpeedEdit(const QString& name, QRect geometry) 
     auto* edit = new QLineEdit(this);
     edit->setObjectName(name);
     edit->setGeometry(geometry);
-    // Text committed by an input method would bypass the key filter.
-    edit->setAttribute(Qt::WA_InputMethodEnabled, false);
-    edit->installEventFilter(this);
+    MakeEntryField(edit, this);
     edits_.push_back(edit);
     return edit;
 }

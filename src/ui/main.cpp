@@ -1,6 +1,5 @@
 #include <QCommandLineParser>
 #include <QDir>
-#include <QLineEdit>
 #include <QStandardPaths>
 
 #include <memory>
@@ -48,10 +47,7 @@ int main(int argc, char** argv) {
     }
 
     bldcfg::MainWindow window;
-    if (driver) {
-        window.portList->setCurrentText(QString::fromStdString(driver->DevicePath()));
-        window.portList->lineEdit()->setCursorPosition(0);  // show the start of a long path
-    }
+    if (driver) window.portList->OfferPort(QString::fromStdString(driver->DevicePath()));
     bldcfg::ReportFirstPaintIfAsked(window);
     window.show();
     return app.exec();

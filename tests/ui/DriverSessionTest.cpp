@@ -13,6 +13,7 @@
 #include "UiTestSupport.h"
 #include "ops/ParameterUpload.h"
 #include "params/Display.h"
+#include "sim/DriverSettings.h"
 #include "sim/VirtualDriver.h"
 #include "ui/Lamp.h"
 #include "ui/MainWindow.h"
@@ -114,6 +115,65 @@ private slots:
         QTest::keyClick(window->speedKpEdit, Qt::Key_Return);  // an empty field is no number
         QCOMPARE(messages->shown.size(), std::size_t{1});
         QCOMPARE(messages->shown.back().text, QStringLiteral("'' is not a valid integer value"));
+    }
+
+    // Every entry field (typed over, then Enter) and every list (an operator's pick) against the
+    // register it writes: a wire crossed between a control and a register fails its row. Each
+    // value differs from what the driver holds, and no other setting may change.
+    void EachControlWritesItsRegister_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("pick");
+        QTest::addColumn<int>("word");
+        QTest::addColumn<int>("raw");
+        const auto field = [](const char* name, const char* typed, Register word, int raw) {
+            QTest::newRow(name) << name << typed << -1 << static_cast<int>(word) << raw;
+        };
+        const auto list = [](const char* name, int pick, Register word, int raw) {
+            QTest::newRow(name) << name << QString() << pick << static_cast<int>(word) << raw;
+        };
+        field("speedKpEdit", "321", SpeedKp, 321);
+        field("speedKiEdit", "45", SpeedKi, 45);
+        field("speedLimitEdit", "1000", SpeedLimit, 1667);
+        field("currentLimitEdit", "7.5", CurrentLimit, 750);
+        field("overCurrentTimeEdit", "80", OverCurrentTime, 40);
+        field("currentLimitGainEdit", "120", CurrentLimitGain, 120);
+        field("accelTimeEdit", "2.5", AccelTime, 25);
+        field("decelTimeEdit", "0.7", DecelTime, 7);
+        field("thresholdSpeedEdit", "300", ThresholdSpeed, 500);
+        list("hallSpacingList", 2, MotorConfig, 0x0204);  // Deg_300 with the driver's 4 pole pairs
+        list("polePairsList", 4, MotorConfig, 0x0108);    // 8 pole pairs with its 120 degree halls
+        list("inputModeList", 3, InputMode, 3);
+        list("enablePolarityList", 0, SignalPolarity, 0x0000);
+        list("directionPolarityList", 1, SignalPolarity, 0x0005);
+        list("brakePolarityList", 1, SignalPolarity, 0x0003);
+    }
+    void EachControlWritesItsRegister() {
+        QFETCH(QString, control);
+        QFETCH(QString, typed);
+        QFETCH(int, pick);
+        QFETCH(int, word);
+        QFETCH(int, raw);
+        OpenAndRead();
+        const ParameterImage before = driver->Model().Registers();
+        QVERIFY(before[word] != raw);
+
+        QWidget* widget = window->findChild<QWidget*>(control);
+        QVERIFY(widget);
+        if (auto* list = dynamic_cast<DropDownList*>(widget)) {
+            list->setCurrentIndex(pick);
+            emit list->activated(pick);
+        } else {
+            testing::TypeOver(widget, typed);
+            QCOMPARE(qobject_cast<QLineEdit*>(widget)->text(), typed);
+        }
+        QVERIFY(QTest::qWaitFor([&] { return driver->Model().Register(word) == raw; }, Deadline));
+        QVERIFY(QTest::qWaitFor([&] { return window->image[word] == raw; }, Deadline));
+        const ParameterImage after = driver->Model().Registers();
+        for (std::size_t other = 0; other < BlockWords; ++other)
+            if (IsSetting(other) && other != static_cast<std::size_t>(word))
+                QVERIFY2(after[other] == before[other], qPrintable(QString::number(RegisterAddress(other), 16)));
+        QVERIFY(messages->shown.empty());
     }
 
     void CommandsShowTheDriversNewStateAndGuardTheSave() {

@@ -97,13 +97,32 @@ private slots:
         }
         QCOMPARE(window->inputModeList->count(), 5);
         QCOMPARE(window->baudRateList->count(), 9);
-        QCOMPARE(window->terminalNumberEdit->maxLength(), 3);
         QCOMPARE(window->connectionButton->text(), MainWindow::PortClosedCaption);
         QCOMPARE(window->progressGauge->value(), 0);
         QCOMPARE(window->progressGauge->text(), QStringLiteral("0%"));
         QCOMPARE(window->transmitLog->toPlainText(), QStringLiteral("Memo1"));
         QVERIFY(!window->replyTimer.Enabled());
         QCOMPARE(window->replyTimer.Interval(), 150);
+    }
+
+    // Three typed characters at most; a longer text put there by the program stays whole, and
+    // typing can shorten it or replace it but not lengthen it.
+    void TerminalNumberTakesThreeTypedCharacters() {
+        QTemporaryDir dir;
+        auto window = MakeWindow(dir);
+        QLineEdit* edit = window->terminalNumberEdit;
+        edit->clear();
+        QTest::keyClicks(edit, "12345");
+        QCOMPARE(edit->text(), QStringLiteral("123"));
+        edit->setText("1000");
+        QCOMPARE(edit->text(), QStringLiteral("1000"));
+        QTest::keyClicks(edit, "5");
+        QCOMPARE(edit->text(), QStringLiteral("1000"));
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(edit->text(), QStringLiteral("100"));
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, "7");
+        QCOMPARE(edit->text(), QStringLiteral("7"));
     }
 
     void ColoursAndFontsSetThemselvesApart() {

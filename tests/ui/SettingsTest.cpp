@@ -80,6 +80,48 @@ private slots:
         QCOMPARE(next->portList->currentText(), QString());
     }
 
+    void LongTerminalNumberIsRestoredAndSavedWhole() {
+        WriteAll(Path(), "[终端地址]\nrtuno=1000\n");
+        auto window = MakeWindow();
+        QCOMPARE(window->terminalNumberEdit->text(), QStringLiteral("1000"));
+        window->show();
+        window->close();
+        QVERIFY(ReadAll(Path()).contains("rtuno=1000\n"));
+    }
+
+    // The virtual driver's pseudo-terminal, which no scan reports, becomes an item: selected, kept
+    // through a rescan, and saved by its position like any port.
+    void OfferedPortIsAnItemOfTheList() {
+        auto window = MakeWindow();
+        PortBox* ports = window->portList;
+        ports->OfferPort("/dev/pts/17");
+        QCOMPARE(ports->count(), 3);
+        QCOMPARE(ports->currentIndex(), 2);
+        QCOMPARE(ports->currentText(), QStringLiteral("/dev/pts/17"));
+        QCOMPARE(ports->lineEdit()->cursorPosition(), 0);  // the start of the path shows
+        ports->showPopup();
+        ports->hidePopup();
+        QCOMPARE(ports->count(), 3);
+        QCOMPARE(ports->currentIndex(), 2);
+        window->show();
+        window->close();
+        QVERIFY(ReadAll(Path()).contains("comnuber=2\n"));
+    }
+
+    // The box is too narrow for a device path: each item and the box show the whole name.
+    void PortNamesShowWholeAsTooltips() {
+        auto window = MakeWindow();
+        PortBox* ports = window->portList;
+        ports->OfferPort("/dev/pts/17");
+        for (int i = 0; i < ports->count(); ++i)
+            QCOMPARE(ports->itemData(i, Qt::ToolTipRole).toString(), ports->itemText(i));
+        QCOMPARE(ports->toolTip(), QStringLiteral("/dev/pts/17"));
+        ports->setCurrentIndex(0);
+        QCOMPARE(ports->toolTip(), QStringLiteral("COM1"));
+        ports->ShowUnselectedText("/dev/ttyUSB0");
+        QCOMPARE(ports->toolTip(), QStringLiteral("/dev/ttyUSB0"));
+    }
+
     void IndexesPastTheEndSelectNothing() {
         WriteAll(Path(), "[通信参数]\ncomnuber=2\nbps=9\n");
         auto window = MakeWindow();
