@@ -11,8 +11,8 @@ constexpr int BitsPerByte = 10;  // start bit, 8 data bits, stop bit
 constexpr int RequestBytes = 8;
 constexpr int ReplyBytes = 5 + 2 * static_cast<int>(BlockWords);
 // Beyond the line time: the driver's pause before it answers, a USB adapter's latency timer
-// (up to 16 ms each way) and a busy event loop.
-constexpr int ReplyMarginMs = 100;
+// (up to 16 ms each way) and the system's latency.
+constexpr int ReplyMarginMs = 50;
 constexpr int ShortestReplyTimeoutMs = 200;  // the read-all's
 // A reply still owed after an operation of the operator's (an answer to the request that
 // replaced our read, or the reverse) starts within the line time of a request and the driver's

@@ -127,14 +127,14 @@ TEST_F(PollScheduleTest, ReplyTimeoutCoversTheExchangeAtTheBaudRate) {
     const struct {
         int baud;
         int timeoutMs;
-    } cases[] = {{115200, 200}, {9600, 200}, {4800, 261}, {2400, 421}, {1200, 742}};
+    } cases[] = {{115200, 200}, {9600, 200}, {4800, 211}, {2400, 371}, {1200, 692}};
     for (const auto& c : cases) {
         schedule->SetBaudRate(c.baud);
         EXPECT_EQ(schedule->ReplyTimeoutMs(), c.timeoutMs) << c.baud;
     }
     schedule->Start();
-    EXPECT_EQ(replyTimer.interval, 742);
-    EXPECT_EQ(waitTimer.milliseconds, 742);
+    EXPECT_EQ(replyTimer.interval, 692);
+    EXPECT_EQ(waitTimer.milliseconds, 692);
 }
 
 // Silent, cut short, damaged or refused by an exception: each is one missed reply, never a box,
