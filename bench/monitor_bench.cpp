@@ -213,6 +213,7 @@ int Run(bool quick) {
     std::vector<double> recording;
     std::vector<double> libmodbus;
     std::vector<double> libmodbusCpu;
+    std::vector<double> ratios;  // ours / libmodbus within each round
     long samples = 0;
     long rows = 0;
     long missed = 0;
@@ -232,6 +233,7 @@ int Run(bool quick) {
         libmodbus.push_back(reference.perSecond);
         libmodbusCpu.push_back(100 * reference.cpuShare);
         if (round % 2 == 1) runOurs();
+        ratios.push_back(ours.back() / libmodbus.back());
     }
     const MemoryFigures memory = Memory(ring, restarts);
 
@@ -246,6 +248,8 @@ int Run(bool quick) {
     PrintSpread("ours: event loop thread busy", oursCpu, "% ");
     PrintSpread("libmodbus: its thread busy", libmodbusCpu, "% ");
     PrintSpread("ours: ring and recorder per sample", recording, "us");
+    std::printf("  %-34s median %9.3f      p10 %9.3f   p90 %9.3f\n", "ours / libmodbus, round by round", Median(ratios),
+                Percentile(ratios, 0.1), Percentile(ratios, 0.9));
     std::printf("  samples: %.1f %% of the line limit   goal >= %.0f %%: %s\n", 100 * oursMedian / limit,
                 100 * LineShareGoal, Verdict(oursMedian >= LineShareGoal * limit));
     std::printf("  samples / libmodbus reads: %.3f   goal >= 1: %s\n", oursMedian / libmodbusMedian,
