@@ -10,6 +10,7 @@ packages=(
   fonts-wqy-microhei
   libmodbus-dev
   clang libclang-rt-14-dev
+  dpkg-dev file lintian desktop-file-utils
 )
 
 missing=()
