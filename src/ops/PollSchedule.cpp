@@ -2,22 +2,19 @@
 
 #include <algorithm>
 
+#include "link/LineTime.h"
+
 namespace bldcfg {
 namespace {
 
 using std::chrono::milliseconds;
 
-constexpr int BitsPerByte = 10;  // start bit, 8 data bits, stop bit
 constexpr int RequestBytes = 8;
 constexpr int ReplyBytes = 5 + 2 * static_cast<int>(BlockWords);
-// Beyond the line time: the driver's pause before it answers, a USB adapter's latency timer
-// (up to 16 ms each way) and the system's latency.
-constexpr int ReplyMarginMs = 50;
-constexpr int ShortestReplyTimeoutMs = 200;  // the read-all's
 // A reply still owed after an operation of the operator's (an answer to the request that
 // replaced our read, or the reverse) starts within the line time of a request and the driver's
 // pause after the line fell silent.
-constexpr int QuietMarginMs = 30;
+constexpr milliseconds QuietMargin{30};
 
 double SecondsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
@@ -45,7 +42,7 @@ PollSchedule::~PollSchedule() {
 }
 
 void PollSchedule::SetBaudRate(int baud) {
-    if (baud > 0) baud_ = baud;
+    if (baud > 0) baud_ = static_cast<unsigned>(baud);
 }
 
 void PollSchedule::SetInterval(int milliseconds) {
@@ -54,13 +51,11 @@ void PollSchedule::SetInterval(int milliseconds) {
     ReportRefusedRead();
 }
 
-int PollSchedule::LineMs(int bytes) const {
-    const long long bits = static_cast<long long>(bytes) * BitsPerByte * 1000;
-    return static_cast<int>((bits + baud_ - 1) / baud_);
-}
+int PollSchedule::ReplyTimeoutMs() const { return bldcfg::ReplyTimeoutMs(RequestBytes, ReplyBytes, baud_); }
 
-int PollSchedule::ReplyTimeoutMs() const {
-    return std::max(ShortestReplyTimeoutMs, LineMs(RequestBytes + ReplyBytes) + ReplyMarginMs);
+int PollSchedule::QuietGapMs() const {
+    const auto request = LineTime(static_cast<long long>(RequestBytes) * BitsPerCharacter, baud_);
+    return static_cast<int>(std::chrono::ceil<milliseconds>(request + QuietMargin).count());
 }
 
 void PollSchedule::Start() {
@@ -143,7 +138,7 @@ void PollSchedule::LineIdle() {
     case State::Yielded:
     case State::Settling:
         state_ = State::Settling;
-        waitTimer_.Start(LineMs(RequestBytes) + QuietMarginMs);
+        waitTimer_.Start(QuietGapMs());
         break;
     case State::Waiting:
     case State::Stopped:

@@ -85,7 +85,7 @@ private:
     void ReadWhenDue();
     void SendRead();
     void ReportRefusedRead();
-    int LineMs(int bytes) const;
+    int QuietGapMs() const;
 
     ModbusMaster& master_;
     const ParameterImage& image_;
@@ -95,7 +95,7 @@ private:
     WallClock wallNow_;
 
     State state_ = State::Stopped;
-    int baud_ = 9600;
+    unsigned baud_ = 9600;
     int intervalMs_ = 0;
     bool sendingRead_ = false;        // our own request is being handed to the master
     bool readTaken_ = false;          // the port took our last read
