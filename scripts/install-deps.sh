@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-serialport-dev libgl-dev
   fonts-wqy-microhei
   libmodbus-dev
+  libqcustomplot-dev
   clang libclang-rt-14-dev
 )
 
