@@ -21,7 +21,7 @@
 #include "WindowBench.h"
 #include "params/Registers.h"
 #include "ui/Lamp.h"
-#include "ui/main.h"
+#include "ui/MainWindow.h"
 
 namespace bldcfg::bench {
 namespace {
@@ -123,25 +123,25 @@ int Run(bool quick) {
     const int count = quick ? 20 : 2000;
     QTemporaryDir folder;
     if (!folder.isValid()) throw std::runtime_error("no temporary folder");
-    TForm1 form(folder.filePath(QStringLiteral("isp.ini")), [] { return QStringList(); });
-    form.show();
+    MainWindow window(folder.filePath(QStringLiteral("isp.ini")), [] { return QStringList(); });
+    window.show();
     for (int n = 0; n < 10; ++n) QCoreApplication::processEvents();
 
     const std::array<ParameterImage, 2> images = AlternatingImages();
     const auto display = [&](int n) {
-        form.ServoPra = images[static_cast<std::size_t>(n % 2)];
-        form.ShowImage();
+        window.image = images[static_cast<std::size_t>(n % 2)];
+        window.ShowImage();
     };
     display(0);
-    const QStringList first = Snapshot(form);
+    const QStringList first = Snapshot(window);
     display(1);
-    const QStringList second = Snapshot(form);
+    const QStringList second = Snapshot(window);
     const int changed = ChangedEntries(first, second);
     if (changed == 0) throw std::runtime_error("the display changed nothing");
 
     // The reference: the same number of texts, set on plain labels of a window of the same size.
     QWidget plain;
-    plain.resize(form.size());
+    plain.resize(window.size());
     std::vector<QLabel*> labels;
     for (int i = 0; i < changed; ++i) {
         auto* label = new QLabel(&plain);

@@ -19,7 +19,7 @@
 #include <string>
 
 #include "WindowBench.h"
-#include "ui/main.h"
+#include "ui/MainWindow.h"
 
 namespace bldcfg::bench {
 namespace {
@@ -68,9 +68,9 @@ int Run(bool quick) {
     const int quietMs = quick ? 200 : 2000;
     QTemporaryDir folder;
     if (!folder.isValid()) throw std::runtime_error("no temporary folder");
-    TForm1 form(folder.filePath(QStringLiteral("isp.ini")));
-    form.show();
-    form.activateWindow();
+    MainWindow window(folder.filePath(QStringLiteral("isp.ini")));
+    window.show();
+    window.activateWindow();
     // Let the start settle: the first paint and whatever the window schedules at start.
     QEventLoop settle;
     QTimer::singleShot(500, &settle, &QEventLoop::quit);
@@ -93,16 +93,17 @@ int Run(bool quick) {
     qApp->removeEventFilter(&counter);
 
     std::printf("At rest for %d ms: main window shown, port closed, no transaction\n", quietMs);
-    std::printf("  active window: %s, focus on: %s\n", form.isActiveWindow() ? "yes" : "no",
+    std::printf("  active window: %s, focus on: %s\n", window.isActiveWindow() ? "yes" : "no",
                 QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
-    std::printf("  port open: %s   reply timer Timer1 active: %s\n", form.Comm1.IsOpen() ? "yes" : "no",
-                form.Timer1.Enabled() ? "yes" : "no");
+    std::printf("  port open: %s   reply timer active: %s\n", window.serialPort.IsOpen() ? "yes" : "no",
+                window.replyTimer.Enabled() ? "yes" : "no");
     std::printf("  timer events: %d\n", counter.total);
     for (auto it = counter.byReceiver.cbegin(); it != counter.byReceiver.cend(); ++it)
         std::printf("    %3d  %s\n", it.value(), qPrintable(it.key()));
     std::printf("  wake-ups: main thread %ld, other threads %ld; main thread processor time %.0f us\n", mainWakeUps,
                 backgroundWakeUps, cpu);
-    std::printf("  no periodic work: %s\n", Verdict(!form.Timer1.Enabled() && counter.total == 0 && mainWakeUps <= 0));
+    std::printf("  no periodic work: %s\n",
+                Verdict(!window.replyTimer.Enabled() && counter.total == 0 && mainWakeUps <= 0));
     return 0;
 }
 

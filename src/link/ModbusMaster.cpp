@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "link/ModbusCrc16.h"
-
 namespace bldcfg {
 namespace {
 
@@ -116,7 +114,6 @@ void ModbusMaster::AssembleByte(std::uint8_t byte) {
     case AssemblyStep::RestOfFrame:
         replyFrame[replyLength++] = byte;
         if (--bytesToCome != 0) return;
-        replyTimer_.SetEnabled(false);
         // Process a copy with the assembler already back at waiting: a message box shown while
         // the frame is processed runs a nested event loop, and bytes received then start afresh.
         std::uint8_t frame[MaxFrameBytes];
@@ -130,11 +127,15 @@ void ModbusMaster::AssembleByte(std::uint8_t byte) {
 }
 
 void ModbusMaster::ProcessReplyFrame(const std::uint8_t* frame, int length) {
+    // A damaged read reply, or one that is not the whole block, counts as no reply: the reply
+    // timer runs on, and its time-out action repeats the read or reports the time-out.
+    const bool rejectedRead = frame[1] == ReadHoldingRegisters &&
+                              (frame[2] != BlockByteCount || !HasValidCrc(frame, static_cast<std::size_t>(length)));
+    if (rejectedRead) return;
+    replyTimer_.SetEnabled(false);
     if (frame[0] != slaveAddress) return;  // the address changed while the frame came in
     switch (frame[1]) {
     case ReadHoldingRegisters:
-        if (ModbusCrc16(frame, static_cast<std::size_t>(length)) != 0) return;  // damaged: dropped silently
-        if (frame[2] != BlockByteCount) return;
         for (std::size_t i = 0; i < BlockWords; ++i)
             image_[i] = static_cast<std::uint16_t>(frame[3 + 2 * i] << 8 | frame[4 + 2 * i]);
         view_.SetProgress(100);

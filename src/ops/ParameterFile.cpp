@@ -48,12 +48,12 @@ fs::path SaveTarget(const fs::path& path) {
 
 }  // namespace
 
-FileResult SaveParameterFile(const fs::path& name, const ParameterImage& servoPra) {
+FileResult SaveParameterFile(const fs::path& name, const ParameterImage& image) {
     const fs::path path = SaveTarget(name);
     FileBytes bytes{};
     for (std::size_t i = 0; i < BlockWords; ++i) {
-        bytes[2 * i] = static_cast<char>(servoPra[i] & 0xFF);
-        bytes[2 * i + 1] = static_cast<char>(servoPra[i] >> 8);
+        bytes[2 * i] = static_cast<char>(image[i] & 0xFF);
+        bytes[2 * i + 1] = static_cast<char>(image[i] >> 8);
     }
 
     std::error_code ec;
@@ -78,7 +78,7 @@ FileResult SaveParameterFile(const fs::path& name, const ParameterImage& servoPr
     return written;
 }
 
-FileResult LoadParameterFile(const fs::path& filename, ParameterImage& servoPra) {
+FileResult LoadParameterFile(const fs::path& filename, ParameterImage& image) {
     static const char* const CannotOpen = "无法打开文件";
 
     std::error_code ec;
@@ -96,7 +96,7 @@ FileResult LoadParameterFile(const fs::path& filename, ParameterImage& servoPra)
     if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return Failed(CannotOpen);
 
     for (std::size_t i = 0; i < BlockWords; ++i) {
-        servoPra[i] = static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
+        image[i] = static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
                                                  static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8);
     }
     return {};

@@ -1,80 +1,70 @@
 #include "params/Display.h"
 
-#include <cstdint>
+#include <iterator>
 
-#include "params/Conversions.h"
 #include "params/ModelTable.h"
+#include "params/ParameterTable.h"
 
 namespace bldcfg {
 namespace {
 
-constexpr int InputModeCount = 5;
-
-bool Bit(std::uint16_t word, int bit) { return (word >> bit) & 1; }
-
-const char* LevelText(bool set) { return set ? "Hi-1" : "Low-0"; }
-
-// Three bits as digits, most significant first: DigitsText(w, 5) gives bits 5, 4, 3.
-std::string DigitsText(std::uint16_t word, int highestBit) {
-    std::string text;
-    for (int bit = highestBit; bit > highestBit - 3; --bit) text += Bit(word, bit) ? '1' : '0';
-    return text;
-}
-
-std::string VoltsFromAdc(std::uint16_t raw) { return Fixed2Text(static_cast<long long>(raw) * 5, 65536) + " V"; }
-
-std::string RpmText(std::uint16_t raw) { return IntegerText(RawToRpm(raw)); }
-
-std::optional<int> PolePairIndex(std::uint8_t count) {
-    for (std::size_t i = 0; i < PolePairCodes.size(); ++i)
-        if (PolePairCodes[i] == count) return static_cast<int>(i);
-    return std::nullopt;  // not a count the list offers: it keeps its entry
+// A list's entry; -1 when the field holds none of the list's values.
+int ListIndex(ParameterId id, const ParameterImage& image) {
+    const ParameterInfo& parameter = Parameter(id);
+    const std::optional<std::size_t> index = ChoiceIndex(parameter, image[parameter.word]);
+    return index ? static_cast<int>(*index) : -1;
 }
 
 }  // namespace
 
-const char* LampText(bool set) { return set ? "是" : "否"; }
+// The status flags' own texts, the same for every lamp.
+const char* LampText(bool set) { return Parameter(ParameterId::SoftwareDisabled).choices.first[set ? 1 : 0].caption; }
 
 SettingsDisplay DisplaySettings(const ParameterImage& image) {
+    using P = ParameterId;
     SettingsDisplay s;
-    s.currentLimitGain = IntegerText(image[CurrentLimitGain]);
-    s.currentLimit = Fixed2Text(image[CurrentLimit], 100);
-    s.overCurrentTime = IntegerText(static_cast<long long>(image[OverCurrentTime]) * 2);
-    s.speedKp = IntegerText(image[SpeedKp]);
-    s.speedKi = IntegerText(image[SpeedKi]);
-    const std::uint16_t motor = image[MotorConfig];
-    s.hallSpacing = (motor >> 8) & 3;  // only two bits of the high byte count
-    s.polePairs = PolePairIndex(static_cast<std::uint8_t>(motor & 0xFF));
-    const std::uint16_t mode = image[InputMode];
-    s.inputMode = mode < InputModeCount ? mode : -1;
-    s.speedLimit = RpmText(image[SpeedLimit]);
-    s.accelTime = GeneralText(image[AccelTime], 10);
-    s.decelTime = GeneralText(image[DecelTime], 10);
-    s.thresholdSpeed = RpmText(image[ThresholdSpeed]);
-    const std::uint16_t polarity = image[SignalPolarity];
-    s.enablePolarity = Bit(polarity, 0);
-    s.brakePolarity = Bit(polarity, 1);
-    s.directionPolarity = Bit(polarity, 2);
+    s.currentLimitGain = ValueText(P::CurrentLimitGain, image);
+    s.currentLimit = ValueText(P::CurrentLimit, image);
+    s.overCurrentTime = ValueText(P::OverCurrentTime, image);
+    s.speedKp = ValueText(P::SpeedKp, image);
+    s.speedKi = ValueText(P::SpeedKi, image);
+    s.hallSpacing = ListIndex(P::HallAngle, image);  // two bits: always an entry
+    if (const int poles = ListIndex(P::PolePairs, image); poles >= 0) s.polePairs = poles;  // else the list keeps its entry
+    s.inputMode = ListIndex(P::InputMode, image);
+    s.speedLimit = ValueText(P::SpeedLimit, image);
+    s.accelTime = ValueText(P::AccelTime, image);
+    s.decelTime = ValueText(P::DecelTime, image);
+    s.thresholdSpeed = ValueText(P::ThresholdSpeed, image);
+    s.enablePolarity = ListIndex(P::EnablePolarity, image);
+    s.brakePolarity = ListIndex(P::BrakePolarity, image);
+    s.directionPolarity = ListIndex(P::DirectionPolarity, image);
     return s;
 }
 
 ImageDisplay DisplayImage(const ParameterImage& image) {
+    using P = ParameterId;
     ImageDisplay d;
     d.title = EditionTitle(image[ModelCode]);
     d.settings = DisplaySettings(image);
-    d.adcOffset = VoltsFromAdc(image[AdcOffset]);
-    d.analogInputVoltage = VoltsFromAdc(image[AnalogInputVoltage]);
-    d.supplyVoltage = GeneralText(image[SupplyVoltage], 100) + " V";
-    d.commandSpeed = RpmText(image[CommandSpeed]) + " RPM";
-    d.feedbackSpeed = RpmText(image[FeedbackSpeed]) + " RPM";
-    d.feedbackCurrent = Fixed2Text(static_cast<std::int16_t>(image[FeedbackCurrent]), 100) + " A";
-    const std::uint16_t inputs = image[InputState];
-    d.enableInput = LevelText(Bit(inputs, 0));
-    d.brakeInput = LevelText(Bit(inputs, 1));
-    d.directionInput = LevelText(Bit(inputs, 2));
-    d.multiSpeedInputs = DigitsText(inputs, 5);
-    d.hallSignals = DigitsText(image[HallState], 2);
-    for (std::size_t bit = 0; bit < d.lamps.size(); ++bit) d.lamps[bit] = Bit(image[StatusWord], static_cast<int>(bit));
+    d.adcOffset = TextWithUnit(P::AdcOffset, image);
+    d.analogInputVoltage = TextWithUnit(P::AnalogInputVoltage, image);
+    d.supplyVoltage = TextWithUnit(P::SupplyVoltage, image);
+    d.commandSpeed = TextWithUnit(P::CommandSpeed, image);
+    d.feedbackSpeed = TextWithUnit(P::FeedbackSpeed, image);
+    d.feedbackCurrent = TextWithUnit(P::FeedbackCurrent, image);
+    d.enableInput = ChoiceCaption(P::EnableInput, image);
+    d.brakeInput = ChoiceCaption(P::BrakeInput, image);
+    d.directionInput = ChoiceCaption(P::DirectionInput, image);
+    d.multiSpeedInputs = ValueText(P::MultiSpeedInputs, image);
+    d.hallSignals = ValueText(P::HallSignals, image);
+    // The six alarms in bit order, then the software disable.
+    constexpr P Lamps[] = {P::ShortCircuit, P::HallValueAlarm, P::HallPhaseAlarm, P::OverCurrent,
+                           P::BusUnderVoltage, P::BusOverVoltage, P::SoftwareDisabled};
+    static_assert(std::size(Lamps) == std::tuple_size<decltype(d.lamps)>::value);
+    for (std::size_t i = 0; i < d.lamps.size(); ++i) {
+        const ParameterInfo& flag = Parameter(Lamps[i]);
+        d.lamps[i] = FieldValue(flag, image[flag.word]) != 0;
+    }
     return d;
 }
 

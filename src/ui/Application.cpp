@@ -1,6 +1,9 @@
 #include "ui/Application.h"
 
 #include <QFont>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include "ui/MessageBox.h"
 
@@ -19,7 +22,17 @@ void InstallFontSubstitutes() {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("bldcfg"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/bldcfg.svg")));
     InstallFontSubstitutes();
+    InstallQtTranslation(*this, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+}
+
+bool InstallQtTranslation(QCoreApplication& application, const QString& folder) {
+    auto* translator = new QTranslator(&application);
+    if (translator->load(QStringLiteral("qtbase_zh_CN"), folder) && QCoreApplication::installTranslator(translator))
+        return true;
+    delete translator;
+    return false;
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

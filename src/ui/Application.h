@@ -1,6 +1,7 @@
 #pragma once
 // The application object with the default error handler: an exception that escapes an event
-// handler is shown in a message box with its message, and the program goes on.
+// handler is shown in a message box with its message, and the program goes on. It also gives
+// every window the program's icon and puts Qt's own texts into Chinese.
 
 #include <QApplication>
 
@@ -15,6 +16,10 @@ public:
     Application(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 };
+
+// Qt's own texts (standard buttons, file dialogs, the fields' context menu) in Simplified
+// Chinese from qtbase_zh_CN in `folder`; false, and those texts stay English, without it.
+bool InstallQtTranslation(QCoreApplication& application, const QString& folder);
 
 // Shows the message of an exception caught at the edge of an event handler.
 void ReportException(const std::exception_ptr& error);

@@ -4,28 +4,29 @@
 
 namespace bldcfg {
 
-InputModeDialogs::InputModeDialogs(ModbusMaster& master, ParameterImage& servoPra, OperatorView& view,
+InputModeDialogs::InputModeDialogs(ModbusMaster& master, ParameterImage& image, OperatorView& view,
                                    QWidget* mainWindow)
-    : Form2(new TForm2(master, servoPra, view, mainWindow)),
-      Form3(new TForm3(master, servoPra, view, mainWindow)),
-      Form4(new TForm4(master, servoPra, view, mainWindow)),
-      Form5(new TForm5(master, servoPra, view, mainWindow)),
-      Form6(new TForm6(master, servoPra, view, mainWindow)) {
-    Form2->setObjectName(QStringLiteral("Form2"));
-    Form3->setObjectName(QStringLiteral("Form3"));
-    Form4->setObjectName(QStringLiteral("Form4"));
-    Form5->setObjectName(QStringLiteral("Form5"));
-    Form6->setObjectName(QStringLiteral("Form6"));
+    : analogInputDialog(new AnalogInputDialog(master, image, view, mainWindow)),
+      pwmInputDialog(new PwmInputDialog(master, image, view, mainWindow)),
+      internalSpeedDialog(new InternalSpeedDialog(master, image, view, mainWindow)),
+      multiSpeedMode1Dialog(new MultiSpeedMode1Dialog(master, image, view, mainWindow)),
+      multiSpeedMode2Dialog(new MultiSpeedMode2Dialog(master, image, view, mainWindow)) {
+    analogInputDialog->setObjectName(QStringLiteral("analogInputDialog"));
+    pwmInputDialog->setObjectName(QStringLiteral("pwmInputDialog"));
+    internalSpeedDialog->setObjectName(QStringLiteral("internalSpeedDialog"));
+    multiSpeedMode1Dialog->setObjectName(QStringLiteral("multiSpeedMode1Dialog"));
+    multiSpeedMode2Dialog->setObjectName(QStringLiteral("multiSpeedMode2Dialog"));
 }
 
-SpeedDialogForm* InputModeDialogs::DialogFor(int comboBox4Index) const {
-    SpeedDialogForm* const byItem[] = {Form2, Form3, Form4, Form5, Form6};
-    if (comboBox4Index < 0 || comboBox4Index >= static_cast<int>(std::size(byItem))) return nullptr;
-    return byItem[comboBox4Index];
+SpeedDialogWindow* InputModeDialogs::DialogFor(int inputMode) const {
+    SpeedDialogWindow* const byItem[] = {analogInputDialog, pwmInputDialog, internalSpeedDialog, multiSpeedMode1Dialog,
+                                         multiSpeedMode2Dialog};
+    if (inputMode < 0 || inputMode >= static_cast<int>(std::size(byItem))) return nullptr;
+    return byItem[inputMode];
 }
 
-void InputModeDialogs::OpenInputModeDialog(int comboBox4Index) {
-    if (SpeedDialogForm* dialog = DialogFor(comboBox4Index)) dialog->ShowModal();
+void InputModeDialogs::OpenInputModeDialog(int inputMode) {
+    if (SpeedDialogWindow* dialog = DialogFor(inputMode)) dialog->ShowModal();
 }
 
 }  // namespace bldcfg

@@ -1,30 +1,31 @@
 #pragma once
 // The five input-mode dialogs, created hidden as children of the main window, which owns them.
 
-#include "ui/Ain.h"
-#include "ui/PrgIn.h"
-#include "ui/PwmIn.h"
-#include "ui/swVel.h"
-#include "ui/swVel1.h"
+#include "ui/AnalogInputDialog.h"
+#include "ui/InternalSpeedDialog.h"
+#include "ui/MultiSpeedMode1Dialog.h"
+#include "ui/MultiSpeedMode2Dialog.h"
+#include "ui/PwmInputDialog.h"
 
 namespace bldcfg {
 
 class InputModeDialogs {
 public:
-    InputModeDialogs(ModbusMaster& master, ParameterImage& servoPra, OperatorView& view, QWidget* mainWindow);
+    InputModeDialogs(ModbusMaster& master, ParameterImage& image, OperatorView& view, QWidget* mainWindow);
 
-    // "配置": shows the dialog of the input mode selected in ComboBox4 modally and returns when it
-    // closes. Any other index, -1 when nothing is selected, opens nothing.
-    void OpenInputModeDialog(int comboBox4Index);
+    // "配置": shows the dialog of the selected input mode modally and returns when it closes. Any
+    // other index, -1 when nothing is selected, opens nothing.
+    void OpenInputModeDialog(int inputMode);
 
-    // The dialog of a ComboBox4 index, in item order; nullptr outside 0 to 4.
-    SpeedDialogForm* DialogFor(int comboBox4Index) const;
+    // The dialog of an input mode, the index of its item in the input-mode list; nullptr outside
+    // 0 to 4.
+    SpeedDialogWindow* DialogFor(int inputMode) const;
 
-    TForm2* const Form2;
-    TForm3* const Form3;
-    TForm4* const Form4;
-    TForm5* const Form5;
-    TForm6* const Form6;
+    AnalogInputDialog* const analogInputDialog;
+    PwmInputDialog* const pwmInputDialog;
+    InternalSpeedDialog* const internalSpeedDialog;
+    MultiSpeedMode1Dialog* const multiSpeedMode1Dialog;
+    MultiSpeedMode2Dialog* const multiSpeedMode2Dialog;
 };
 
 }  // namespace bldcfg

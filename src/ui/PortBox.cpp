@@ -1,20 +1,35 @@
 #include "ui/PortBox.h"
 
+#include <QLineEdit>
+
 #include <utility>
 
 namespace bldcfg {
 
-PortBox::PortBox(PortScan scan, QWidget* parent) : DropDownList(parent), scan_(std::move(scan)) {}
+PortBox::PortBox(PortScan scan, QWidget* parent) : DropDownList(parent), scan_(std::move(scan)) {
+    connect(this, &QComboBox::currentTextChanged, this, [this](const QString& text) { setToolTip(text); });
+}
 
 void PortBox::Rescan() {
     const QString shown = currentText();
     clear();
-    addItems(scan_());
+    QStringList ports = scan_();
+    for (const QString& port : offered_)
+        if (!ports.contains(port)) ports << port;
+    addItems(ports);
+    for (int i = 0; i < count(); ++i) setItemData(i, itemText(i), Qt::ToolTipRole);
     const int match = findText(shown, Qt::MatchExactly);
     if (match >= 0)
         setCurrentIndex(match);
     else
         ShowUnselectedText(shown);
+}
+
+void PortBox::OfferPort(const QString& name) {
+    if (!offered_.contains(name)) offered_ << name;
+    ShowUnselectedText(name);
+    Rescan();
+    lineEdit()->setCursorPosition(0);
 }
 
 void PortBox::showPopup() {

@@ -1,6 +1,7 @@
 #pragma once
-// The port list ComSelBox: the serial ports found, scanned again each time the operator opens
-// the drop-down, and any port name or device path the operator types.
+// The port list: the serial ports found, scanned again each time the operator opens
+// the drop-down, and any port name or device path the operator types. The box is narrow, so
+// each item and the box itself show the whole name as a tooltip.
 
 #include <QStringList>
 
@@ -20,10 +21,15 @@ public:
     // selected, a typed name stays typed.
     void Rescan();
 
+    // A port that no scan reports, such as the virtual driver's pseudo-terminal: an item from now
+    // on, after every rescan too, and selected now, showing the start of its path.
+    void OfferPort(const QString& name);
+
     void showPopup() override;
 
 private:
     PortScan scan_;
+    QStringList offered_;
 };
 
 }  // namespace bldcfg

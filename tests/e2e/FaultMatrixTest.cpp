@@ -116,12 +116,15 @@ INSTANTIATE_TEST_SUITE_P(
         ReadAllCase{"SilentTwice", {FaultMode::Silent, 2, 1}, {{}, 100, 3}, true, 2},
         // The first read and 50 repetitions, then one message; the count starts again.
         ReadAllCase{"SilentForGood", {FaultMode::Silent, 0, 1}, {{Timeout}, 0, 51}, false, 0},
-        // A complete reply stops the timer: dropped without a word, and no repetition.
-        ReadAllCase{"DamagedCrc", {FaultMode::BadCrc, 1, 1}, {{}, 50, 1}, false, 0},
-        ReadAllCase{"WrongByteCount", {FaultMode::WrongByteCount, 1, 1}, {{}, 50, 1}, false, 0},
+        // A damaged reply counts as none: the read is repeated as after silence.
+        ReadAllCase{"DamagedCrc", {FaultMode::BadCrc, 1, 1}, {{}, 100, 2}, true, 1},
+        ReadAllCase{"WrongByteCount", {FaultMode::WrongByteCount, 1, 1}, {{}, 100, 2}, true, 1},
+        // A line that damages every reply ends in the message, as one that stays silent does.
+        ReadAllCase{"DamagedForGood", {FaultMode::BadCrc, 0, 1}, {{Timeout}, 0, 51}, false, 0},
         // The half reply is still in the assembler when the repetition's reply comes: its first
-        // bytes complete the stale frame, which fails its check, and the read ends dropped.
-        ReadAllCase{"CutShort", {FaultMode::ShortReply, 1, 1}, {{}, 50, 2}, false, 1},
+        // bytes complete the stale frame, which fails its check and counts as no reply; the second
+        // repetition is answered.
+        ReadAllCase{"CutShort", {FaultMode::ShortReply, 1, 1}, {{}, 100, 3}, true, 2},
         // The exception is not assembled; the timer runs out and the repetition is answered.
         ReadAllCase{"Exception", {FaultMode::Exception, 1, 1}, {{}, 100, 2}, true, 1}),
     CaseName<ReadAllCase>);
@@ -198,10 +201,12 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"EchoDamagedCrc", {FaultMode::BadCrc, 1, 1}, {{SingleEchoCrcError}, std::nullopt, 1}, true},
         CommandCase{"EchoCutShort", {FaultMode::ShortReply, 1, 1}, {{Timeout}, 0, 1}, true},
         CommandCase{"EchoException", {FaultMode::Exception, 1, 1}, {{Timeout}, 0, 1}, false},
-        // The echo passes and the refresh read fails; the refresh is not repeated.
+        // The echo passes and the refresh read fails; the refresh is not repeated. Its timer runs
+        // from the first byte back, so only silence passes without a message.
         CommandCase{"RefreshSilent", {FaultMode::Silent, 1, 2}, {{}, 100, 2}, true},
         CommandCase{"RefreshCutShort", {FaultMode::ShortReply, 1, 2}, {{Timeout}, 0, 2}, true},
-        CommandCase{"RefreshWrongByteCount", {FaultMode::WrongByteCount, 1, 2}, {{}, 100, 2}, true}),
+        CommandCase{"RefreshDamagedCrc", {FaultMode::BadCrc, 1, 2}, {{Timeout}, 0, 2}, true},
+        CommandCase{"RefreshWrongByteCount", {FaultMode::WrongByteCount, 1, 2}, {{Timeout}, 0, 2}, true}),
     CaseName<CommandCase>);
 
 // The upload after a load, failing at its sixth write (entry 5, register 0x800D).

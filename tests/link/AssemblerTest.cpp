@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -123,19 +124,57 @@ TEST_F(Assembler, ExceptionReplyIsIgnoredUntilTheTimerRunsTheTimeoutAction) {
     EXPECT_EQ(image[SpeedKp], 0);
 }
 
-TEST_F(Assembler, ReadReplyWithWrongByteCountOrCrcIsDroppedSilently) {
-    for (Bytes reply : {ReadReply(1, 5, 62), ReadReply(1, 5)}) {
-        if (reply.size() == 69) reply[20] ^= 0x01;  // damage the data of the full reply
+// A rejected read reply counts as no reply: the period running since the request goes on, so the
+// time-out action (the repetition of the read-all, or the report) follows as after silence.
+TEST_F(Assembler, ReadReplyWithWrongByteCountOrCrcIsDroppedAndTheTimeoutActionFollows) {
+    Bytes damaged = ReadReply(1, 5);
+    damaged[20] ^= 0x01;
+    for (const Bytes& reply : {ReadReply(1, 5, 62), damaged}) {
         image = ImageFrom(9);
+        view = {};
         ReadRequest();
-        timer.SetEnabled(true);
+        int timeouts = 0;
+        master.timeoutAction = [&] { ++timeouts; };
+        timer.SetEnabled(true);  // as the read-all does right after sending
+        const int periods = timer.periodsStarted;
         Feed(reply);
         EXPECT_EQ(image, ImageFrom(9));
         EXPECT_EQ(replyActions, 0);
         EXPECT_TRUE(view.gauge.empty());
-        EXPECT_FALSE(timer.enabled);  // no retry and no time-out follow
         EXPECT_TRUE(view.messages.empty());
+        EXPECT_TRUE(timer.enabled);
+        EXPECT_EQ(timer.periodsStarted, periods);  // not lengthened by the reply
+        master.ReplyTimerExpired();
+        EXPECT_EQ(timeouts, 1);
+        timer.SetEnabled(false);
     }
+}
+
+// A read sent without arming the timer (the refresh after a command) is timed from its first
+// byte; a rejected reply leaves that period running into the report.
+TEST_F(Assembler, RejectedReadReplyWithoutAnArmedTimerEndsInTheReport) {
+    master.ReadRegisters(0x8000, 32);
+    Feed(ReadReply(1, 5, 62));
+    EXPECT_TRUE(timer.enabled);
+    master.ReplyTimerExpired();
+    EXPECT_EQ(view.messages, std::vector<std::string>{"通信超时"});
+    EXPECT_EQ(view.Gauge(), 0);
+}
+
+// The byte after the start byte that is no function code of ours is dropped and not taken as a
+// new start byte, even when it equals the slave address: "01 01 03 40 ..." is no reply.
+TEST_F(Assembler, StrayByteAfterTheAddressIsNotTakenAsAnAddress) {
+    ReadRequest();
+    const Bytes reply = ReadReply(1, 0x1234);  // no data or CRC byte equals the address
+    Bytes shifted = {0x01};  // 01 01 03 40 ...
+    shifted.insert(shifted.end(), reply.begin(), reply.end());
+    ASSERT_EQ(std::count(shifted.begin() + 2, shifted.end(), 0x01), 0);
+    Feed(shifted);
+    EXPECT_EQ(replyActions, 0);
+    EXPECT_EQ(image, ParameterImage{});
+    EXPECT_EQ(master.assemblyStep, ModbusMaster::AssemblyStep::SlaveAddress);
+    Feed(reply);
+    EXPECT_EQ(image, ImageFrom(0x1234));
 }
 
 TEST_F(Assembler, DamagedEchoesShowTheirMessageAndCommitNothing) {

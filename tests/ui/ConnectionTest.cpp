@@ -11,7 +11,7 @@
 
 #include "UiTestSupport.h"
 #include "link/SerialPort.h"
-#include "ui/main.h"
+#include "ui/MainWindow.h"
 
 namespace bldcfg {
 
@@ -20,37 +20,37 @@ class ConnectionTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir;
-    std::unique_ptr<TForm1> MakeForm(const QString& port) const {
-        auto form = std::make_unique<TForm1>(dir.filePath("isp.ini"), [] { return QStringList(); });
-        form->ComSelBox->ShowUnselectedText(port);
-        return form;
+    std::unique_ptr<MainWindow> MakeWindow(const QString& port) const {
+        auto window = std::make_unique<MainWindow>(dir.filePath("isp.ini"), [] { return QStringList(); });
+        window->portList->ShowUnselectedText(port);
+        return window;
     }
 
 private slots:
     void PortSendsAndReceivesWholeFrames() {
         testing::PseudoTerminal pty;
         QVERIFY(pty.IsValid());
-        SerialPort comm;
+        SerialPort port;
         const std::uint8_t frame[] = {0x01, 0x06, 0x80, 0x02, 0x00, 0x00, 0x00, 0x0A};
-        QVERIFY(!comm.WriteFrame(frame, sizeof frame));  // closed: nothing sent
-        comm.Close();                                    // closed: quiet
+        QVERIFY(!port.WriteFrame(frame, sizeof frame));  // closed: nothing sent
+        port.Close();                                    // closed: quiet
 
         QByteArray received;
-        comm.onReceived = [&](const std::uint8_t* buffer, std::uint16_t length) {
+        port.onReceived = [&](const std::uint8_t* buffer, std::uint16_t length) {
             received.append(reinterpret_cast<const char*>(buffer), length);
         };
-        comm.portName = pty.SlavePath();
-        comm.baudRate = 19200;
-        comm.Open();  // DTR and RTS, which a pseudo-terminal refuses, do not fail the open
-        QVERIFY(comm.IsOpen());
-        QVERIFY(comm.WriteFrame(frame, sizeof frame));
+        port.portName = pty.SlavePath();
+        port.baudRate = 19200;
+        port.Open();  // DTR and RTS, which a pseudo-terminal refuses, do not fail the open
+        QVERIFY(port.IsOpen());
+        QVERIFY(port.WriteFrame(frame, sizeof frame));
         QCOMPARE(pty.Read(sizeof frame), QByteArray(reinterpret_cast<const char*>(frame), sizeof frame));
 
         const QByteArray reply("\x01\x00\x03\xFF", 4);  // a zero byte passes like any other
         QVERIFY(pty.Write(reply));
         QTRY_COMPARE(received, reply);
-        comm.Close();
-        QVERIFY(!comm.IsOpen());
+        port.Close();
+        QVERIFY(!port.IsOpen());
     }
 
     // Frames handed over faster than the device takes them still leave whole and in order: the
@@ -59,15 +59,15 @@ private slots:
     void FramesLeaveWholeAndInOrderWhenTheDeviceIsFull() {
         testing::PseudoTerminal pty;
         QVERIFY(pty.IsValid());
-        SerialPort comm;
-        comm.portName = pty.SlavePath();
-        comm.Open();
+        SerialPort port;
+        port.portName = pty.SlavePath();
+        port.Open();
         QByteArray expected;
         const auto send = [&](int frames) {
             for (int n = 0; n < frames; ++n) {
                 std::uint8_t frame[200];
                 for (std::size_t i = 0; i < sizeof frame; ++i) frame[i] = static_cast<std::uint8_t>(expected.size() / 200 + i);
-                QVERIFY(comm.WriteFrame(frame, sizeof frame));
+                QVERIFY(port.WriteFrame(frame, sizeof frame));
                 expected.append(reinterpret_cast<const char*>(frame), sizeof frame);
             }
         };
@@ -91,11 +91,11 @@ private slots:
         QFETCH(bool, modalLoop);
         testing::PseudoTerminal pty;
         QVERIFY(pty.IsValid());
-        SerialPort comm;
+        SerialPort port;
         QByteArrayList chunks;
         int chunksSeenInsideFirst = 0;
         QEventLoop nested;
-        comm.onReceived = [&](const std::uint8_t* buffer, std::uint16_t length) {
+        port.onReceived = [&](const std::uint8_t* buffer, std::uint16_t length) {
             chunks << QByteArray(reinterpret_cast<const char*>(buffer), length);
             if (chunks.size() == 2) nested.quit();
             if (chunks.size() != 1) return;
@@ -110,8 +110,8 @@ private slots:
             }
             chunksSeenInsideFirst = static_cast<int>(chunks.size());
         };
-        comm.portName = pty.SlavePath();
-        comm.Open();
+        port.portName = pty.SlavePath();
+        port.Open();
         QVERIFY(pty.Write("A"));
         QTRY_COMPARE(chunksSeenInsideFirst, 2);
         QCOMPARE(chunks, (QByteArrayList{"A", "B"}));
@@ -123,14 +123,14 @@ private slots:
         testing::PseudoTerminal pty;
         QVERIFY(pty.IsValid());
         testing::MessageCapture messages;
-        SerialPort comm;
+        SerialPort port;
         QByteArrayList chunks;
-        comm.onReceived = [&](const std::uint8_t* buffer, std::uint16_t length) {
+        port.onReceived = [&](const std::uint8_t* buffer, std::uint16_t length) {
             chunks << QByteArray(reinterpret_cast<const char*>(buffer), length);
             if (chunks.size() == 1) throw std::runtime_error("receiver failed");
         };
-        comm.portName = pty.SlavePath();
-        comm.Open();
+        port.portName = pty.SlavePath();
+        port.Open();
         QVERIFY(pty.Write("A"));
         QTRY_COMPARE(messages.shown.size(), std::size_t(1));
         QCOMPARE(messages.shown[0].text, QStringLiteral("receiver failed"));
@@ -157,34 +157,34 @@ private slots:
             {"", SerialPortError::Reason::NotFound, "no port selected"},
         };
         for (const Case& c : cases) {
-            SerialPort comm;
-            comm.portName = c.name;
+            SerialPort port;
+            port.portName = c.name;
             try {
-                comm.Open();
+                port.Open();
                 QFAIL(qPrintable("opened " + c.name));
             } catch (const SerialPortError& e) {
                 QCOMPARE(e.reason(), c.reason);
                 QVERIFY2(QString::fromUtf8(e.what()).contains(c.words), e.what());
             }
-            QVERIFY(!comm.IsOpen());
+            QVERIFY(!port.IsOpen());
         }
     }
 
     void ToggleOpensClosesAndTakesTheTerminalNumber() {
         testing::PseudoTerminal pty;
         QVERIFY(pty.IsValid());
-        auto form = MakeForm(pty.SlavePath());
-        form->Edit1->setText("300");
-        QTest::mouseClick(form->Button13, Qt::LeftButton);
-        QVERIFY(form->Comm1.IsOpen());
-        QCOMPARE(form->Button13->text(), TForm1::PortOpenCaption);
-        QCOMPARE(form->Master.slaveAddress, 44);
+        auto window = MakeWindow(pty.SlavePath());
+        window->terminalNumberEdit->setText("300");
+        QTest::mouseClick(window->connectionButton, Qt::LeftButton);
+        QVERIFY(window->serialPort.IsOpen());
+        QCOMPARE(window->connectionButton->text(), MainWindow::PortOpenCaption);
+        QCOMPARE(window->master.slaveAddress, 44);
 
-        form->Edit1->setText("0");
-        QTest::mouseClick(form->Button13, Qt::LeftButton);
-        QVERIFY(!form->Comm1.IsOpen());
-        QCOMPARE(form->Button13->text(), TForm1::PortClosedCaption);
-        QCOMPARE(form->Master.slaveAddress, 0);
+        window->terminalNumberEdit->setText("0");
+        QTest::mouseClick(window->connectionButton, Qt::LeftButton);
+        QVERIFY(!window->serialPort.IsOpen());
+        QCOMPARE(window->connectionButton->text(), MainWindow::PortClosedCaption);
+        QCOMPARE(window->master.slaveAddress, 0);
     }
 
     void FailedOpenIsReportedAndTheCaptionStaysClosed() {
@@ -206,17 +206,17 @@ private slots:
         };
         for (const Case& c : cases) {
             testing::MessageCapture messages;
-            auto form = MakeForm(c.port);
-            form->ComboBox2->ShowUnselectedText(c.baud);
-            form->Edit1->setText("7");
-            QTest::mouseClick(form->Button13, Qt::LeftButton);
+            auto window = MakeWindow(c.port);
+            window->baudRateList->ShowUnselectedText(c.baud);
+            window->terminalNumberEdit->setText("7");
+            QTest::mouseClick(window->connectionButton, Qt::LeftButton);
             QCOMPARE(messages.shown.size(), 1u);
             QCOMPARE(messages.shown[0].icon, QMessageBox::Critical);
             QVERIFY2(messages.shown[0].text.contains(c.words), qPrintable(messages.shown[0].text));
-            QVERIFY(!form->Comm1.IsOpen());
-            QCOMPARE(form->Button13->text(), TForm1::PortClosedCaption);
-            QCOMPARE(form->Master.slaveAddress, 0);  // kept its value
-            QVERIFY(form->isEnabled());                  // and the window goes on
+            QVERIFY(!window->serialPort.IsOpen());
+            QCOMPARE(window->connectionButton->text(), MainWindow::PortClosedCaption);
+            QCOMPARE(window->master.slaveAddress, 0);  // kept its value
+            QVERIFY(window->isEnabled());                // and the window goes on
         }
     }
 
@@ -224,15 +224,15 @@ private slots:
         testing::PseudoTerminal pty;
         QVERIFY(pty.IsValid());
         testing::MessageCapture messages;
-        auto form = MakeForm(pty.SlavePath());
-        form->Master.slaveAddress = 9;
-        form->Edit1->setText("");
-        QTest::mouseClick(form->Button13, Qt::LeftButton);
-        QVERIFY(form->Comm1.IsOpen());
-        QCOMPARE(form->Button13->text(), TForm1::PortOpenCaption);
+        auto window = MakeWindow(pty.SlavePath());
+        window->master.slaveAddress = 9;
+        window->terminalNumberEdit->setText("");
+        QTest::mouseClick(window->connectionButton, Qt::LeftButton);
+        QVERIFY(window->serialPort.IsOpen());
+        QCOMPARE(window->connectionButton->text(), MainWindow::PortOpenCaption);
         QCOMPARE(messages.shown.size(), 1u);
         QCOMPARE(messages.shown[0].text, QStringLiteral("'' is not a valid integer value"));
-        QCOMPARE(form->Master.slaveAddress, 9);
+        QCOMPARE(window->master.slaveAddress, 9);
     }
 };
 

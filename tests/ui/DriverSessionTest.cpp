@@ -13,9 +13,10 @@
 #include "UiTestSupport.h"
 #include "ops/ParameterUpload.h"
 #include "params/Display.h"
+#include "sim/DriverSettings.h"
 #include "sim/VirtualDriver.h"
 #include "ui/Lamp.h"
-#include "ui/main.h"
+#include "ui/MainWindow.h"
 
 namespace bldcfg {
 namespace {
@@ -27,109 +28,185 @@ class DriverSessionTest : public QObject {
 
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<VirtualDriver> driver;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> window;
     std::unique_ptr<testing::MessageCapture> messages;
 
-    QString Text(const char* name) const { return form->findChild<QWidget*>(QLatin1String(name))->property("text").toString(); }
+    QString Text(const char* name) const {
+        return window->findChild<QWidget*>(QLatin1String(name))->property("text").toString();
+    }
 
     // Opens the port and reads the block, as the operator does first.
     void OpenAndRead() {
-        form->ComSelBox->setCurrentText(QString::fromStdString(driver->DevicePath()));
-        QTest::mouseClick(form->Button13, Qt::LeftButton);
-        QCOMPARE(form->Button13->text(), TForm1::PortOpenCaption);
+        window->portList->setCurrentText(QString::fromStdString(driver->DevicePath()));
+        QTest::mouseClick(window->connectionButton, Qt::LeftButton);
+        QCOMPARE(window->connectionButton->text(), MainWindow::PortOpenCaption);
         ReadBlock();
     }
     void ReadBlock() {
-        form->Gauge1->setValue(0);
-        QTest::mouseClick(form->Button12, Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return form->Gauge1->value() == 100; }, Deadline));
+        window->progressGauge->setValue(0);
+        QTest::mouseClick(window->readDriverButton, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return window->progressGauge->value() == 100; }, Deadline));
     }
 
 private slots:
     void init() {
         dir = std::make_unique<QTemporaryDir>();
         driver = std::make_unique<VirtualDriver>();
-        form = std::make_unique<TForm1>(dir->filePath("isp.ini"), [] { return QStringList(); });
+        window = std::make_unique<MainWindow>(dir->filePath("isp.ini"), [] { return QStringList(); });
         messages = std::make_unique<testing::MessageCapture>();
     }
     void cleanup() {
         messages.reset();
-        form.reset();
+        window.reset();
         driver.reset();
     }
 
     void ReadFillsEveryControlFromTheDriver() {
         OpenAndRead();
-        const ImageDisplay expected = DisplayImage(form->ServoPra);
-        QCOMPARE(form->ServoPra[SpeedKp], driver->Model().Register(SpeedKp));
-        QCOMPARE(form->windowTitle(), QStringLiteral(" 直流无刷驱动器配置软件 TORVA--Zorvel_A"));
+        const ImageDisplay expected = DisplayImage(window->image);
+        QCOMPARE(window->image[SpeedKp], driver->Model().Register(SpeedKp));
+        QCOMPARE(window->windowTitle(), QStringLiteral(" 直流无刷驱动器配置软件 TORVA--Zorvel_A"));
         const std::pair<const char*, std::string> shown[] = {
-            {"Edit7", expected.settings.currentLimitGain}, {"Edit5", expected.settings.currentLimit}, {"Edit6", expected.settings.overCurrentTime},
-            {"Edit2", expected.settings.speedKp}, {"Edit3", expected.settings.speedKi}, {"Edit4", expected.settings.speedLimit},
-            {"Edit8", expected.settings.accelTime}, {"Edit9", expected.settings.decelTime}, {"Edit10", expected.settings.thresholdSpeed},
-            {"Label23", expected.adcOffset},      {"Label22", expected.analogInputVoltage},      {"Label21", expected.supplyVoltage},
-            {"Label13", expected.commandSpeed},      {"Label14", expected.feedbackSpeed},      {"Label56", expected.feedbackCurrent},
-            {"Label12", expected.enableInput},      {"Label26", expected.brakeInput},      {"Label25", expected.directionInput},
-            {"Label28", expected.multiSpeedInputs},      {"Label27", expected.hallSignals},      {"Label37", "否"},
-            {"Label54", "否"},
+            {"currentLimitGainEdit", expected.settings.currentLimitGain},
+            {"currentLimitEdit", expected.settings.currentLimit},
+            {"overCurrentTimeEdit", expected.settings.overCurrentTime},
+            {"speedKpEdit", expected.settings.speedKp},
+            {"speedKiEdit", expected.settings.speedKi},
+            {"speedLimitEdit", expected.settings.speedLimit},
+            {"accelTimeEdit", expected.settings.accelTime},
+            {"decelTimeEdit", expected.settings.decelTime},
+            {"thresholdSpeedEdit", expected.settings.thresholdSpeed},
+            {"adcOffsetValue", expected.adcOffset},
+            {"analogInputVoltageValue", expected.analogInputVoltage},
+            {"supplyVoltageValue", expected.supplyVoltage},
+            {"commandSpeedValue", expected.commandSpeed},
+            {"feedbackSpeedValue", expected.feedbackSpeed},
+            {"feedbackCurrentValue", expected.feedbackCurrent},
+            {"enableInputValue", expected.enableInput},
+            {"brakeInputValue", expected.brakeInput},
+            {"directionInputValue", expected.directionInput},
+            {"multiSpeedInputsValue", expected.multiSpeedInputs},
+            {"hallSignalsValue", expected.hallSignals},
+            {"shortCircuitText", "否"},
+            {"softwareDisableText", "否"},
         };
         for (const auto& [name, text] : shown) {
             QVERIFY2(!Text(name).isEmpty(), name);
             QCOMPARE(Text(name), QString::fromStdString(text));
         }
-        QCOMPARE(form->Shape1->Color(), QColor(0, 128, 0));
-        QCOMPARE(form->ComboBox4->currentIndex(), expected.settings.inputMode);
-        QCOMPARE(form->ComboBox1->currentIndex(), expected.settings.hallSpacing);
+        QCOMPARE(window->shortCircuitLamp->Color(), QColor(0, 128, 0));
+        QCOMPARE(window->inputModeList->currentIndex(), expected.settings.inputMode);
+        QCOMPARE(window->hallSpacingList->currentIndex(), expected.settings.hallSpacing);
         QVERIFY(expected.settings.polePairs.has_value());
-        QCOMPARE(form->ComboBox3->currentIndex(), *expected.settings.polePairs);
+        QCOMPARE(window->polePairsList->currentIndex(), *expected.settings.polePairs);
         QVERIFY(messages->shown.empty());
     }
 
     void EntryReachesTheDriverAndTheImageOnTheEcho() {
         OpenAndRead();
-        form->Edit2->clear();
-        QTest::keyClicks(form->Edit2, "2a5-0.");  // refused characters never reach the field
-        QCOMPARE(form->Edit2->text(), QStringLiteral("250"));
-        QTest::keyClick(form->Edit2, Qt::Key_Return);
-        QVERIFY(QTest::qWaitFor([&] { return form->ServoPra[SpeedKp] == 250; }, Deadline));
+        window->speedKpEdit->clear();
+        QTest::keyClicks(window->speedKpEdit, "2a5-0.");  // refused characters never reach the field
+        QCOMPARE(window->speedKpEdit->text(), QStringLiteral("250"));
+        QTest::keyClick(window->speedKpEdit, Qt::Key_Return);
+        QVERIFY(QTest::qWaitFor([&] { return window->image[SpeedKp] == 250; }, Deadline));
         QCOMPARE(driver->Model().Register(SpeedKp), std::uint16_t{250});
 
-        form->Edit2->clear();
-        QTest::keyClick(form->Edit2, Qt::Key_Return);  // an empty field is no number
+        window->speedKpEdit->clear();
+        QTest::keyClick(window->speedKpEdit, Qt::Key_Return);  // an empty field is no number
         QCOMPARE(messages->shown.size(), std::size_t{1});
         QCOMPARE(messages->shown.back().text, QStringLiteral("'' is not a valid integer value"));
     }
 
+    // Every entry field (typed over, then Enter) and every list (an operator's pick) against the
+    // register it writes: a wire crossed between a control and a register fails its row. Each
+    // value differs from what the driver holds, and no other setting may change.
+    void EachControlWritesItsRegister_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("pick");
+        QTest::addColumn<int>("word");
+        QTest::addColumn<int>("raw");
+        const auto field = [](const char* name, const char* typed, Register word, int raw) {
+            QTest::newRow(name) << name << typed << -1 << static_cast<int>(word) << raw;
+        };
+        const auto list = [](const char* name, int pick, Register word, int raw) {
+            QTest::newRow(name) << name << QString() << pick << static_cast<int>(word) << raw;
+        };
+        field("speedKpEdit", "321", SpeedKp, 321);
+        field("speedKiEdit", "45", SpeedKi, 45);
+        field("speedLimitEdit", "1000", SpeedLimit, 1667);
+        field("currentLimitEdit", "7.5", CurrentLimit, 750);
+        field("overCurrentTimeEdit", "80", OverCurrentTime, 40);
+        field("currentLimitGainEdit", "120", CurrentLimitGain, 120);
+        field("accelTimeEdit", "2.5", AccelTime, 25);
+        field("decelTimeEdit", "0.7", DecelTime, 7);
+        field("thresholdSpeedEdit", "300", ThresholdSpeed, 500);
+        list("hallSpacingList", 2, MotorConfig, 0x0204);  // Deg_300 with the driver's 4 pole pairs
+        list("polePairsList", 4, MotorConfig, 0x0108);    // 8 pole pairs with its 120 degree halls
+        list("inputModeList", 3, InputMode, 3);
+        list("enablePolarityList", 0, SignalPolarity, 0x0000);
+        list("directionPolarityList", 1, SignalPolarity, 0x0005);
+        list("brakePolarityList", 1, SignalPolarity, 0x0003);
+    }
+    void EachControlWritesItsRegister() {
+        QFETCH(QString, control);
+        QFETCH(QString, typed);
+        QFETCH(int, pick);
+        QFETCH(int, word);
+        QFETCH(int, raw);
+        OpenAndRead();
+        const ParameterImage before = driver->Model().Registers();
+        QVERIFY(before[word] != raw);
+
+        QWidget* widget = window->findChild<QWidget*>(control);
+        QVERIFY(widget);
+        if (auto* list = dynamic_cast<DropDownList*>(widget)) {
+            list->setCurrentIndex(pick);
+            emit list->activated(pick);
+        } else {
+            testing::TypeOver(widget, typed);
+            QCOMPARE(qobject_cast<QLineEdit*>(widget)->text(), typed);
+        }
+        QVERIFY(QTest::qWaitFor([&] { return driver->Model().Register(word) == raw; }, Deadline));
+        QVERIFY(QTest::qWaitFor([&] { return window->image[word] == raw; }, Deadline));
+        const ParameterImage after = driver->Model().Registers();
+        for (std::size_t other = 0; other < BlockWords; ++other)
+            if (IsSetting(other) && other != static_cast<std::size_t>(word))
+                QVERIFY2(after[other] == before[other], qPrintable(QString::number(RegisterAddress(other), 16)));
+        QVERIFY(messages->shown.empty());
+    }
+
     void CommandsShowTheDriversNewStateAndGuardTheSave() {
         OpenAndRead();
-        QTest::mouseClick(form->Button17, Qt::LeftButton);  // running: the save is refused
+        QTest::mouseClick(window->saveEepromButton, Qt::LeftButton);  // running: the save is refused
         QVERIFY(QTest::qWaitFor([&] { return !messages->shown.empty(); }, Deadline));
         QCOMPARE(messages->shown.back().text, QStringLiteral("请按\"软件禁能\"停机后再保存EEPROM"));
 
-        QTest::mouseClick(form->Button4, Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return Text("Label54") == QStringLiteral("是"); }, Deadline));
-        QCOMPARE(form->Shape8->Color(), QColor(255, 0, 0));
+        QTest::mouseClick(window->disableButton, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return Text("softwareDisableText") == QStringLiteral("是"); }, Deadline));
+        QCOMPARE(window->softwareDisableLamp->Color(), QColor(255, 0, 0));
 
-        QTest::mouseClick(form->Button5, Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return Text("Label54") == QStringLiteral("否"); }, Deadline));
+        QTest::mouseClick(window->enableButton, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return Text("softwareDisableText") == QStringLiteral("否"); }, Deadline));
         QCOMPARE(messages->shown.size(), std::size_t{1});
     }
 
     void SavedFileLoadsBackAndUploadsIntoTheDriver() {
         OpenAndRead();
         const QString file = dir->filePath("drive.esp");
-        form->SaveDialog1 = [&] { return file; };
-        form->ServoPra[SpeedKi] = 77;
-        form->ServoPra[SegmentSpeed + 7] = 1234;
-        QTest::mouseClick(form->Button15, Qt::LeftButton);
-        const ParameterImage saved = form->ServoPra;
+        window->chooseFileToSave = [&] { return file; };
+        window->image[SpeedKi] = 77;
+        window->image[SegmentSpeed + 7] = 1234;
+        QTest::mouseClick(window->saveFileButton, Qt::LeftButton);
+        const ParameterImage saved = window->image;
 
-        form->ServoPra = {};
-        form->OpenDialog1 = [&] { return file; };
-        QTest::mouseClick(form->Button11, Qt::LeftButton);
-        QCOMPARE(form->ServoPra, saved);
-        QCOMPARE(form->Edit3->text(), QStringLiteral("77"));
-        QVERIFY(QTest::qWaitFor([&] { return form->Upload.uploadIndex == 24 && form->Gauge1->value() == 100; }, Deadline));
+        window->image = {};
+        window->chooseFileToLoad = [&] { return file; };
+        QTest::mouseClick(window->loadFileButton, Qt::LeftButton);
+        QCOMPARE(window->image, saved);
+        QCOMPARE(window->speedKiEdit->text(), QStringLiteral("77"));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return window->upload.uploadIndex == 24 && window->progressGauge->value() == 100; }, Deadline));
         QVERIFY(QTest::qWaitFor([&] { return driver->Model().Register(ThresholdSpeed) == saved[ThresholdSpeed]; }, Deadline));
         QCOMPARE(driver->Model().Register(SpeedKi), std::uint16_t{77});
         QCOMPARE(driver->Model().Register(SegmentSpeed + 7), std::uint16_t{1234});

@@ -23,16 +23,16 @@ struct Rig {
     }
     void Receive(const Bytes& frame) { master.ReceiveBytes(frame.data(), static_cast<std::uint16_t>(frame.size())); }
 
-    // Opens the dialog of a ComboBox4 index and runs `act` while it is open; whatever `act`
-    // does, the dialog is closed afterwards so that the modal loop ends.
+    // Opens the dialog of an input mode and runs `act` while it is open; whatever `act` does, the
+    // dialog is closed afterwards so that the modal loop ends.
     template <class Act>
-    void WhileOpen(int comboBox4Index, Act act) {
-        SpeedDialogForm* dialog = dialogs.DialogFor(comboBox4Index);
+    void WhileOpen(int inputMode, Act act) {
+        SpeedDialogWindow* dialog = dialogs.DialogFor(inputMode);
         QTimer::singleShot(0, dialog, [dialog, act] {
             act();
             dialog->reject();
         });
-        dialogs.OpenInputModeDialog(comboBox4Index);
+        dialogs.OpenInputModeDialog(inputMode);
     }
 
     testing::FakeLine line;
@@ -67,18 +67,18 @@ class InputModeDialogsTest : public QObject {
 private slots:
     void ConfirmInMultiSpeedModeTwoSendsFourRegistersAndStaysOpen() {
         Rig rig;
-        TForm6* form = rig.dialogs.Form6;
+        MultiSpeedMode2Dialog* dialog = rig.dialogs.multiSpeedMode2Dialog;
         rig.WhileOpen(4, [&] {
-            Retype(form->Edit2, QStringLiteral("1-0.0a0"));
-            QCOMPARE(form->Edit2->text(), QStringLiteral("1000"));  // sign, point and letter are ignored
-            Retype(form->Edit4, QStringLiteral("2001"));
-            QTest::keyClick(form->Edit4, Qt::Key_Backspace);
-            QTest::keyClicks(form->Edit4, QStringLiteral("0"));
-            QTest::mouseClick(form->Button1, Qt::LeftButton);
+            Retype(dialog->segmentEdits[1], QStringLiteral("1-0.0a0"));
+            QCOMPARE(dialog->segmentEdits[1]->text(), QStringLiteral("1000"));  // sign, point and letter are ignored
+            Retype(dialog->segmentEdits[3], QStringLiteral("2001"));
+            QTest::keyClick(dialog->segmentEdits[3], Qt::Key_Backspace);
+            QTest::keyClicks(dialog->segmentEdits[3], QStringLiteral("0"));
+            QTest::mouseClick(dialog->okButton, Qt::LeftButton);
             QCOMPARE(rig.line.sent, std::vector<Bytes>{Hex("01 10 80 14 00 04 08 00 00 06 83 00 00 0D 05 F8 A0")});
-            QVERIFY(form->isVisible());
-            QTest::mouseClick(form->Button2, Qt::LeftButton);
-            QVERIFY(!form->isVisible());
+            QVERIFY(dialog->isVisible());
+            QTest::mouseClick(dialog->exitButton, Qt::LeftButton);
+            QVERIFY(!dialog->isVisible());
         });
         QCOMPARE(rig.line.sent.size(), std::size_t{1});
         QCOMPARE(rig.image[SegmentSpeed + 1], std::uint16_t{1667});
@@ -90,20 +90,20 @@ private slots:
         QStringList boxes;
         const MessageBoxFunction previous = SetMessageBoxFunction(
             [&](QWidget*, QMessageBox::Icon, const QString& text) { boxes << text; });
-        TForm2* analog = rig.dialogs.Form2;
+        AnalogInputDialog* analog = rig.dialogs.analogInputDialog;
         rig.WhileOpen(0, [&] {
-            QCOMPARE(analog->Edit1->text(), QStringLiteral("0"));
-            analog->Edit1->clear();
-            QTest::keyClick(analog->Edit1, Qt::Key_Return);  // not a number: reported, nothing sent
+            QCOMPARE(analog->speedEdit->text(), QStringLiteral("0"));
+            analog->speedEdit->clear();
+            QTest::keyClick(analog->speedEdit, Qt::Key_Return);  // not a number: reported, nothing sent
             QCOMPARE(boxes, QStringList{QStringLiteral("'' is not a valid integer value")});
             QVERIFY(rig.line.sent.empty());
 
-            QTest::keyClicks(analog->Edit1, QStringLiteral("1000"));
-            QTest::keyClick(analog->Edit1, Qt::Key_Enter);
+            QTest::keyClicks(analog->speedEdit, QStringLiteral("1000"));
+            QTest::keyClick(analog->speedEdit, Qt::Key_Enter);
             QCOMPARE(rig.line.sent, std::vector<Bytes>{Hex("01 06 80 0D 06 83 73 C8")});
             QCOMPARE(rig.image[AnalogPwmMaxSpeed], std::uint16_t{0});  // until the echo
-            QTest::keyClicks(analog->Edit1, QStringLiteral("5"));
-            QTest::mouseClick(analog->Button2, Qt::LeftButton);  // "退出" writes nothing
+            QTest::keyClicks(analog->speedEdit, QStringLiteral("5"));
+            QTest::mouseClick(analog->exitButton, Qt::LeftButton);  // "退出" writes nothing
         });
         SetMessageBoxFunction(previous);
         QCOMPARE(rig.line.sent.size(), std::size_t{1});
@@ -111,11 +111,12 @@ private slots:
         rig.Receive(Hex("01 06 80 0D 06 83 73 C8"));
         QCOMPARE(rig.image[AnalogPwmMaxSpeed], std::uint16_t{1667});
         rig.WhileOpen(1, [&] {
-            QCOMPARE(rig.dialogs.Form3->Edit1->text(), QStringLiteral("1000"));
-            const QPoint offCentre = rig.dialogs.Form3->geometry().center() - rig.mainWindow.geometry().center();
+            QCOMPARE(rig.dialogs.pwmInputDialog->speedEdit->text(), QStringLiteral("1000"));
+            const QPoint offCentre =
+                rig.dialogs.pwmInputDialog->geometry().center() - rig.mainWindow.geometry().center();
             QVERIFY(offCentre.manhattanLength() <= 1);
         });
-        rig.WhileOpen(0, [&] { QCOMPARE(analog->Edit1->text(), QStringLiteral("1000")); });  // "10005" is gone
+        rig.WhileOpen(0, [&] { QCOMPARE(analog->speedEdit->text(), QStringLiteral("1000")); });  // "10005" is gone
     }
 
     void OtherIndexesOpenNothing() {
@@ -137,11 +138,14 @@ private slots:
 
     void TabOrderFollowsTheLayout() {
         Rig rig;
-        QCOMPARE(TabOrder(rig.dialogs.Form2), (QStringList{"Button1", "Button2", "Edit1"}));
-        QCOMPARE(TabOrder(rig.dialogs.Form3), (QStringList{"Edit1", "Button1", "Button2"}));
-        QCOMPARE(TabOrder(rig.dialogs.Form5),
-                 (QStringList{"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7", "Edit8", "Button1", "Button2"}));
-        QCOMPARE(TabOrder(rig.dialogs.Form6), (QStringList{"Edit1", "Edit2", "Edit3", "Button1", "Button2", "Edit4"}));
+        QCOMPARE(TabOrder(rig.dialogs.analogInputDialog), (QStringList{"okButton", "exitButton", "speedEdit"}));
+        QCOMPARE(TabOrder(rig.dialogs.pwmInputDialog), (QStringList{"speedEdit", "okButton", "exitButton"}));
+        QCOMPARE(TabOrder(rig.dialogs.multiSpeedMode1Dialog),
+                 (QStringList{"segment0Edit", "segment1Edit", "segment2Edit", "segment3Edit", "segment4Edit",
+                              "segment5Edit", "segment6Edit", "segment7Edit", "okButton", "exitButton"}));
+        QCOMPARE(TabOrder(rig.dialogs.multiSpeedMode2Dialog),
+                 (QStringList{"segment0Edit", "segment1Edit", "segment2Edit", "okButton", "exitButton",
+                              "segment3Edit"}));
     }
 };
 

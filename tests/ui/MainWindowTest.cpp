@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "UiTestSupport.h"
-#include "ui/main.h"
+#include "ui/MainWindow.h"
 
 namespace bldcfg {
 namespace {
@@ -22,25 +22,29 @@ const QColor White(255, 255, 255);
 const QColor Red(255, 0, 0);
 const QColor Green(0, 128, 0);
 
-std::unique_ptr<TForm1> MakeForm(const QTemporaryDir& dir, QStringList ports = {}) {
-    return std::make_unique<TForm1>(dir.filePath("isp.ini"), [ports] { return ports; });
+std::unique_ptr<MainWindow> MakeWindow(const QTemporaryDir& dir, QStringList ports = {}) {
+    return std::make_unique<MainWindow>(dir.filePath("isp.ini"), [ports] { return ports; });
 }
 
 template <class Widget>
-std::vector<Widget*> Named(const TForm1& form, std::initializer_list<const char*> names) {
+std::vector<Widget*> Named(const MainWindow& window, std::initializer_list<const char*> names) {
     std::vector<Widget*> widgets;
-    for (const char* name : names) widgets.push_back(form.findChild<Widget*>(QLatin1String(name)));
+    for (const char* name : names) widgets.push_back(window.findChild<Widget*>(QLatin1String(name)));
     return widgets;
 }
 
 // The value labels and the entry fields that the display fills.
 const std::initializer_list<const char*> ValueLabels = {
-    "Label21", "Label22", "Label23", "Label13", "Label14", "Label56", "Label12", "Label25", "Label26", "Label27",
-    "Label28", "Label37", "Label38", "Label39", "Label40", "Label41", "Label42", "Label54"};
-const std::initializer_list<const char*> EntryFields = {"Edit2", "Edit3", "Edit4", "Edit5", "Edit6",
-                                                        "Edit7", "Edit8", "Edit9", "Edit10"};
-const std::initializer_list<const char*> Lamps = {"Shape1", "Shape2", "Shape3", "Shape4",
-                                                  "Shape5", "Shape6", "Shape8"};
+    "supplyVoltageValue", "analogInputVoltageValue", "adcOffsetValue", "commandSpeedValue", "feedbackSpeedValue",
+    "feedbackCurrentValue", "enableInputValue", "directionInputValue", "brakeInputValue", "hallSignalsValue",
+    "multiSpeedInputsValue", "shortCircuitText", "hallValueText", "hallPhaseText", "overCurrentText",
+    "underVoltageText", "overVoltageText", "softwareDisableText"};
+const std::initializer_list<const char*> EntryFields = {
+    "speedKpEdit", "speedKiEdit", "speedLimitEdit", "currentLimitEdit", "overCurrentTimeEdit",
+    "currentLimitGainEdit", "accelTimeEdit", "decelTimeEdit", "thresholdSpeedEdit"};
+const std::initializer_list<const char*> Lamps = {"shortCircuitLamp", "hallValueLamp", "hallPhaseLamp",
+                                                  "overCurrentLamp", "underVoltageLamp", "overVoltageLamp",
+                                                  "softwareDisableLamp"};
 
 }  // namespace
 
@@ -50,30 +54,30 @@ class MainWindowTest : public QObject {
 private slots:
     void WindowIsFixedWithoutMaximise() {
         QTemporaryDir dir;
-        auto form = MakeForm(dir);
-        QCOMPARE(form->windowTitle(), QStringLiteral("直流无刷驱动器配置软件 TORVA"));
-        QCOMPARE(form->size(), QSize(765, 504));
-        QCOMPARE(form->minimumSize(), form->maximumSize());
-        QVERIFY(form->windowFlags() & Qt::WindowMinimizeButtonHint);
-        QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
-        QCOMPARE(form->PageControl1->count(), 2);
-        QCOMPARE(form->PageControl1->tabText(0), QStringLiteral("参数设置"));
-        QCOMPARE(form->PageControl1->tabText(1), QStringLiteral("帮助"));
-        QCOMPARE(form->PageControl1->currentIndex(), 0);
+        auto window = MakeWindow(dir);
+        QCOMPARE(window->windowTitle(), QStringLiteral("直流无刷驱动器配置软件 TORVA"));
+        QCOMPARE(window->size(), QSize(765, 504));
+        QCOMPARE(window->minimumSize(), window->maximumSize());
+        QVERIFY(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+        QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(window->pages->count(), 2);
+        QCOMPARE(window->pages->tabText(0), QStringLiteral("参数设置"));
+        QCOMPARE(window->pages->tabText(1), QStringLiteral("帮助"));
+        QCOMPARE(window->pages->currentIndex(), 0);
     }
 
     void ControlsStartEmptyWithTheirInitialTexts() {
         QTemporaryDir dir;
-        auto form = MakeForm(dir);
-        for (QLabel* label : Named<QLabel>(*form, ValueLabels)) {
+        auto window = MakeWindow(dir);
+        for (QLabel* label : Named<QLabel>(*window, ValueLabels)) {
             QVERIFY(label);
             QVERIFY2(label->text().isEmpty(), qPrintable(label->objectName()));
         }
-        for (QLineEdit* edit : Named<QLineEdit>(*form, EntryFields)) {
+        for (QLineEdit* edit : Named<QLineEdit>(*window, EntryFields)) {
             QVERIFY(edit);
             QVERIFY2(edit->text().isEmpty(), qPrintable(edit->objectName()));
         }
-        for (Lamp* lamp : Named<Lamp>(*form, Lamps)) {
+        for (Lamp* lamp : Named<Lamp>(*window, Lamps)) {
             QVERIFY(lamp);
             QCOMPARE(lamp->Color(), White);
         }
@@ -83,50 +87,71 @@ private slots:
             QString text;
             int index;
         };
-        for (const ListStart& start : {ListStart{form->ComboBox4, "模拟输入", -1}, ListStart{form->ComboBox1, "Deg_60", -1},
-                                       ListStart{form->ComboBox3, "2对极", -1}, ListStart{form->ComboBox5, "低电平有效", 0},
-                                       ListStart{form->ComboBox6, "低电平正转", 0}, ListStart{form->ComboBox7, "高电平刹车", 0}}) {
+        for (const ListStart& start :
+             {ListStart{window->inputModeList, "模拟输入", -1}, ListStart{window->hallSpacingList, "Deg_60", -1},
+              ListStart{window->polePairsList, "2对极", -1}, ListStart{window->enablePolarityList, "低电平有效", 0},
+              ListStart{window->directionPolarityList, "低电平正转", 0},
+              ListStart{window->brakePolarityList, "高电平刹车", 0}}) {
             QCOMPARE(start.list->currentText(), start.text);
             QCOMPARE(start.list->currentIndex(), start.index);
         }
-        QCOMPARE(form->ComboBox4->count(), 5);
-        QCOMPARE(form->ComboBox2->count(), 9);
-        QCOMPARE(form->Edit1->maxLength(), 3);
-        QCOMPARE(form->Button13->text(), TForm1::PortClosedCaption);
-        QCOMPARE(form->Gauge1->value(), 0);
-        QCOMPARE(form->Gauge1->text(), QStringLiteral("0%"));
-        QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("Memo1"));
-        QVERIFY(!form->Timer1.Enabled());
-        QCOMPARE(form->Timer1.Interval(), 150);
+        QCOMPARE(window->inputModeList->count(), 5);
+        QCOMPARE(window->baudRateList->count(), 9);
+        QCOMPARE(window->connectionButton->text(), MainWindow::PortClosedCaption);
+        QCOMPARE(window->progressGauge->value(), 0);
+        QCOMPARE(window->progressGauge->text(), QStringLiteral("0%"));
+        QCOMPARE(window->transmitLog->toPlainText(), QStringLiteral("Memo1"));
+        QVERIFY(!window->replyTimer.Enabled());
+        QCOMPARE(window->replyTimer.Interval(), 150);
+    }
+
+    // Three typed characters at most; a longer text put there by the program stays whole, and
+    // typing can shorten it or replace it but not lengthen it.
+    void TerminalNumberTakesThreeTypedCharacters() {
+        QTemporaryDir dir;
+        auto window = MakeWindow(dir);
+        QLineEdit* edit = window->terminalNumberEdit;
+        edit->clear();
+        QTest::keyClicks(edit, "12345");
+        QCOMPARE(edit->text(), QStringLiteral("123"));
+        edit->setText("1000");
+        QCOMPARE(edit->text(), QStringLiteral("1000"));
+        QTest::keyClicks(edit, "5");
+        QCOMPARE(edit->text(), QStringLiteral("1000"));
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(edit->text(), QStringLiteral("100"));
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, "7");
+        QCOMPARE(edit->text(), QStringLiteral("7"));
     }
 
     void ColoursAndFontsSetThemselvesApart() {
         QTemporaryDir dir;
-        auto form = MakeForm(dir);
-        QCOMPARE(form->Label21->palette().color(QPalette::Window), QColor(255, 251, 240));
-        QVERIFY(form->Label21->autoFillBackground());
-        QCOMPARE(form->Label23->palette().color(QPalette::Window), White);
-        QCOMPARE(form->Button12->palette().color(QPalette::ButtonText), QColor(0, 0, 128));
-        QCOMPARE(form->Button12->font().pixelSize(), 13);
-        QCOMPARE(form->Button11->font().pixelSize(), 11);
-        QCOMPARE(form->Label29->palette().color(QPalette::WindowText), Red);
-        QCOMPARE(form->Edit1->font().pixelSize(), 13);  // the connection group's font
+        auto window = MakeWindow(dir);
+        QCOMPARE(window->supplyVoltageValue->palette().color(QPalette::Window), QColor(255, 251, 240));
+        QVERIFY(window->supplyVoltageValue->autoFillBackground());
+        QCOMPARE(window->adcOffsetValue->palette().color(QPalette::Window), White);
+        QCOMPARE(window->readDriverButton->palette().color(QPalette::ButtonText), QColor(0, 0, 128));
+        QCOMPARE(window->readDriverButton->font().pixelSize(), 13);
+        QCOMPARE(window->loadFileButton->font().pixelSize(), 11);
+        QCOMPARE(window->findChild<QLabel*>("inputModeCaption")->palette().color(QPalette::WindowText), Red);
+        QCOMPARE(window->terminalNumberEdit->font().pixelSize(), 13);  // the connection group's font
     }
 
     void GroupChildrenArePlacedInTheirBox() {
         QTemporaryDir dir;
-        auto form = MakeForm(dir);
-        QCOMPARE(form->Edit5->parentWidget(), static_cast<QWidget*>(form->GroupBox9));
-        QCOMPARE(form->Edit5->geometry(), QRect(86, 44, 51, 21));
-        QCOMPARE(form->GroupBox9->geometry(), QRect(376, 132, 173, 117));
-        QCOMPARE(form->Shape8->geometry(), QRect(112, 140, 15, 15));
-        QCOMPARE(form->Label54->geometry(), QRect(136, 140, 29, 15));
+        auto window = MakeWindow(dir);
+        QCOMPARE(window->currentLimitEdit->parentWidget(), static_cast<QWidget*>(window->currentGroup));
+        QCOMPARE(window->currentLimitEdit->geometry(), QRect(86, 44, 51, 21));
+        QCOMPARE(window->currentGroup->geometry(), QRect(376, 132, 173, 117));
+        QCOMPARE(window->softwareDisableLamp->geometry(), QRect(112, 140, 15, 15));
+        QCOMPARE(window->softwareDisableText->geometry(), QRect(136, 140, 29, 15));
     }
 
     void HelpPageShowsTheFourteenLines() {
         QTemporaryDir dir;
-        auto form = MakeForm(dir);
-        const QStringList lines = form->Label51->text().split(QLatin1Char('\n'));
+        auto window = MakeWindow(dir);
+        const QStringList lines = window->helpText->text().split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 14);
         for (int empty : {0, 2, 4, 7, 9, 12}) QVERIFY2(lines[empty].isEmpty(), qPrintable(QString::number(empty + 1)));
         QCOMPARE(lines[1], QStringLiteral("在操作软件之前请先阅读以下内容"));
@@ -134,17 +159,18 @@ private slots:
         QCOMPARE(lines[6], QStringLiteral("      改的值进行更改，更改后按回车键后数据才生效。"));
         QCOMPARE(lines[10], QStringLiteral("4，调整参数后请按‘\"保存EEPROM\"进行保存，防止掉电后参数丢失。保存EEPROM时要停机"));
         QCOMPARE(lines[13], QStringLiteral("5，具体参数设置及内容说明请参考软件说明书。"));
-        QCOMPARE(form->Label51->parentWidget(), form->TabSheet2);
+        QCOMPARE(window->helpText->parentWidget(), window->helpPage);
     }
 
     void LogAndTestButtonStayOutOfSight() {
         QTemporaryDir dir;
-        auto form = MakeForm(dir);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        QWidget* page = form->TabSheet1;
+        auto window = MakeWindow(dir);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QWidget* page = window->parameterPage;
         const QRegion shown = page->mask().isEmpty() ? QRegion(page->rect()) : page->mask() & page->rect();
-        for (QWidget* hidden : {static_cast<QWidget*>(form->Memo1), static_cast<QWidget*>(form->Button1)}) {
+        for (QWidget* hidden :
+             {static_cast<QWidget*>(window->transmitLog), static_cast<QWidget*>(window->testButton)}) {
             QCOMPARE(hidden->parentWidget(), page);
             QVERIFY2((shown & hidden->geometry()).isEmpty(), qPrintable(hidden->objectName()));
         }
@@ -155,68 +181,69 @@ private slots:
 
     void DisplayShowsTheImageWithoutRunningHandlers() {
         QTemporaryDir dir;
-        auto form = MakeForm(dir);
+        auto window = MakeWindow(dir);
         std::vector<std::unique_ptr<QSignalSpy>> spies;
-        for (QComboBox* list : form->findChildren<QComboBox*>())
+        for (QComboBox* list : window->findChildren<QComboBox*>())
             spies.push_back(std::make_unique<QSignalSpy>(list, &QComboBox::activated));
-        for (QLineEdit* edit : form->findChildren<QLineEdit*>())
+        for (QLineEdit* edit : window->findChildren<QLineEdit*>())
             spies.push_back(std::make_unique<QSignalSpy>(edit, &QLineEdit::textEdited));
 
-        form->ServoPra[ModelCode] = 0x0500;
-        form->ServoPra[StatusWord] = 0x0041;
-        form->ServoPra[MotorConfig] = 0x0107;  // Deg_120, no pole-pair entry for 7
-        form->ServoPra[InputMode] = 7;         // no entry
-        form->ServoPra[SignalPolarity] = 0x0005;
-        form->ServoPra[CurrentLimit] = 1050;
-        form->ServoPra[InputState] = 0x0029;
-        form->ShowImage();
+        window->image[ModelCode] = 0x0500;
+        window->image[StatusWord] = 0x0041;
+        window->image[MotorConfig] = 0x0107;  // Deg_120, no pole-pair entry for 7
+        window->image[InputMode] = 7;         // no entry
+        window->image[SignalPolarity] = 0x0005;
+        window->image[CurrentLimit] = 1050;
+        window->image[InputState] = 0x0029;
+        window->ShowImage();
 
-        QVERIFY(form->windowTitle().endsWith(QStringLiteral("--Zorvel_B")));
-        const std::vector<Lamp*> lamps = Named<Lamp>(*form, Lamps);
+        QVERIFY(window->windowTitle().endsWith(QStringLiteral("--Zorvel_B")));
+        const std::vector<Lamp*> lamps = Named<Lamp>(*window, Lamps);
         const std::vector<QLabel*> texts =
-            Named<QLabel>(*form, {"Label37", "Label38", "Label39", "Label40", "Label41", "Label42", "Label54"});
+            Named<QLabel>(*window, {"shortCircuitText", "hallValueText", "hallPhaseText", "overCurrentText",
+                                    "underVoltageText", "overVoltageText", "softwareDisableText"});
         for (std::size_t i = 0; i < lamps.size(); ++i) {
             const bool alarm = i == 0 || i == 6;
             QCOMPARE(lamps[i]->Color(), alarm ? Red : Green);
             QCOMPARE(texts[i]->text(), alarm ? QStringLiteral("是") : QStringLiteral("否"));
         }
-        QCOMPARE(form->ComboBox1->currentIndex(), 1);
-        QCOMPARE(form->ComboBox3->currentIndex(), -1);
-        QCOMPARE(form->ComboBox3->currentText(), QStringLiteral("2对极"));
-        QCOMPARE(form->ComboBox4->currentIndex(), -1);
-        QCOMPARE(form->ComboBox4->currentText(), QString());
-        QCOMPARE(form->ComboBox5->currentIndex(), 1);
-        QCOMPARE(form->ComboBox6->currentIndex(), 1);
-        QCOMPARE(form->ComboBox7->currentIndex(), 0);
-        QCOMPARE(form->Edit5->text(), QStringLiteral("10.50"));
-        QCOMPARE(form->Label12->text(), QStringLiteral("Hi-1"));
-        QCOMPARE(form->Label28->text(), QStringLiteral("101"));
+        QCOMPARE(window->hallSpacingList->currentIndex(), 1);
+        QCOMPARE(window->polePairsList->currentIndex(), -1);
+        QCOMPARE(window->polePairsList->currentText(), QStringLiteral("2对极"));
+        QCOMPARE(window->inputModeList->currentIndex(), -1);
+        QCOMPARE(window->inputModeList->currentText(), QString());
+        QCOMPARE(window->enablePolarityList->currentIndex(), 1);
+        QCOMPARE(window->directionPolarityList->currentIndex(), 1);
+        QCOMPARE(window->brakePolarityList->currentIndex(), 0);
+        QCOMPARE(window->currentLimitEdit->text(), QStringLiteral("10.50"));
+        QCOMPARE(window->enableInputValue->text(), QStringLiteral("Hi-1"));
+        QCOMPARE(window->multiSpeedInputsValue->text(), QStringLiteral("101"));
 
         // The settings alone: a file load changes the entries but not the title, levels or lamps.
-        const QString title = form->windowTitle();
-        form->ServoPra.fill(0);
-        form->ServoPra[InputMode] = 2;
-        form->ServoPra[MotorConfig] = 0x010A;
-        form->ShowSettings();
-        QCOMPARE(form->ComboBox4->currentText(), QStringLiteral("内部给定"));
-        QCOMPARE(form->ComboBox3->currentText(), QStringLiteral("10对极"));
-        QCOMPARE(form->Edit5->text(), QStringLiteral("0.00"));
-        QCOMPARE(form->windowTitle(), title);
-        QCOMPARE(form->Shape1->Color(), Red);
-        QCOMPARE(form->Label12->text(), QStringLiteral("Hi-1"));
+        const QString title = window->windowTitle();
+        window->image.fill(0);
+        window->image[InputMode] = 2;
+        window->image[MotorConfig] = 0x010A;
+        window->ShowSettings();
+        QCOMPARE(window->inputModeList->currentText(), QStringLiteral("内部给定"));
+        QCOMPARE(window->polePairsList->currentText(), QStringLiteral("10对极"));
+        QCOMPARE(window->currentLimitEdit->text(), QStringLiteral("0.00"));
+        QCOMPARE(window->windowTitle(), title);
+        QCOMPARE(window->shortCircuitLamp->Color(), Red);
+        QCOMPARE(window->enableInputValue->text(), QStringLiteral("Hi-1"));
 
         for (const auto& spy : spies) QCOMPARE(spy->count(), 0);
     }
 
     void ViewSetsGaugeLogAndMessages() {
         QTemporaryDir dir;
-        auto form = MakeForm(dir);
+        auto window = MakeWindow(dir);
         testing::MessageCapture messages;
-        form->SetProgress(50);
-        QCOMPARE(form->Gauge1->text(), QStringLiteral("50%"));
-        form->AppendTransmitLog("01 06 80 02 00 64 ");
-        QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("Memo1\n01 06 80 02 00 64 "));
-        form->ShowMessage("通信超时");
+        window->SetProgress(50);
+        QCOMPARE(window->progressGauge->text(), QStringLiteral("50%"));
+        window->AppendTransmitLog("01 06 80 02 00 64 ");
+        QCOMPARE(window->transmitLog->toPlainText(), QStringLiteral("Memo1\n01 06 80 02 00 64 "));
+        window->ShowMessage("通信超时");
         QCOMPARE(messages.shown.size(), 1u);
         QCOMPARE(messages.shown[0].text, QStringLiteral("通信超时"));
         QCOMPARE(messages.shown[0].icon, QMessageBox::Information);
@@ -224,57 +251,57 @@ private slots:
 
     void TypedTextSelectsOnlyAnExactItem() {
         QTemporaryDir dir;
-        auto form = MakeForm(dir);
-        QLineEdit* edit = form->ComboBox1->lineEdit();
-        const QSignalSpy picked(form->ComboBox1, &QComboBox::activated);
-        form->ComboBox1->setCurrentIndex(2);
+        auto window = MakeWindow(dir);
+        QLineEdit* edit = window->hallSpacingList->lineEdit();
+        const QSignalSpy picked(window->hallSpacingList, &QComboBox::activated);
+        window->hallSpacingList->setCurrentIndex(2);
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(edit, "Deg_9");
-        QCOMPARE(form->ComboBox1->currentIndex(), -1);
-        QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("Deg_9"));
-        QCOMPARE(form->ComboBox1->count(), 4);
+        QCOMPARE(window->hallSpacingList->currentIndex(), -1);
+        QCOMPARE(window->hallSpacingList->currentText(), QStringLiteral("Deg_9"));
+        QCOMPARE(window->hallSpacingList->count(), 4);
         QTest::keyClick(edit, Qt::Key_Return);
-        QCOMPARE(form->ComboBox1->count(), 4);  // typed text never becomes an item
+        QCOMPARE(window->hallSpacingList->count(), 4);  // typed text never becomes an item
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(edit, "Deg_240");
-        QCOMPARE(form->ComboBox1->currentIndex(), 3);
+        QCOMPARE(window->hallSpacingList->currentIndex(), 3);
         QCOMPARE(picked.count(), 0);
     }
 
     void CloseButtonClosesAndSaves() {
         QTemporaryDir dir;
-        auto form = MakeForm(dir);
-        form->show();
-        QTest::mouseClick(form->Button16, Qt::LeftButton);
-        QVERIFY(!form->isVisible());
+        auto window = MakeWindow(dir);
+        window->show();
+        QTest::mouseClick(window->closeButton, Qt::LeftButton);
+        QVERIFY(!window->isVisible());
         QVERIFY(QFile::exists(dir.filePath("isp.ini")));
     }
 
     void ReceivedBytesAndTimerReachTheMaster() {
         QTemporaryDir dir;
-        auto form = MakeForm(dir);
+        auto window = MakeWindow(dir);
         testing::PseudoTerminal pty;
         QVERIFY(pty.IsValid());
-        form->Comm1.portName = pty.SlavePath();
-        form->Comm1.Open();
-        form->Master.slaveAddress = 1;
-        form->Master.ReadRegisters(BlockStart, 32);
+        window->serialPort.portName = pty.SlavePath();
+        window->serialPort.Open();
+        window->master.slaveAddress = 1;
+        window->master.ReadRegisters(BlockStart, 32);
         QCOMPARE(pty.Read(8).size(), 8);
 
         std::uint8_t frame[69] = {0x01, 0x03, 0x40, 0x12, 0x34};  // word 0 is 0x1234, the rest 0
         AppendCrc(frame, 67);
         QVERIFY(pty.Write(QByteArray(reinterpret_cast<const char*>(frame), sizeof frame)));
-        QTRY_COMPARE(form->ServoPra[ModelCode], 0x1234);
-        QCOMPARE(form->Gauge1->value(), 100);
-        QCOMPARE(form->Label13->text(), QStringLiteral("0 RPM"));  // the display ran
+        QTRY_COMPARE(window->image[ModelCode], 0x1234);
+        QCOMPARE(window->progressGauge->value(), 100);
+        QCOMPARE(window->commandSpeedValue->text(), QStringLiteral("0 RPM"));  // the display ran
 
         int expiries = 0;
-        form->Master.timeoutAction = [&] {
+        window->master.timeoutAction = [&] {
             ++expiries;
-            form->Timer1.SetEnabled(false);
+            window->replyTimer.SetEnabled(false);
         };
-        form->Timer1.SetInterval(1);
-        form->Timer1.SetEnabled(true);
+        window->replyTimer.SetInterval(1);
+        window->replyTimer.SetEnabled(true);
         QTRY_COMPARE(expiries, 1);
     }
 };

@@ -5,8 +5,8 @@
 
 namespace bldcfg {
 
-// Timer1 over a QTimer. A restart shows as a remaining time back at the full period; a long
-// period and a sleep well inside it keep the two cases far apart.
+// The reply timer over a QTimer. A restart shows as a remaining time back at the full period; a
+// long period and a sleep well inside it keep the two cases far apart.
 class ReplyTimerTest : public QObject {
     Q_OBJECT
 

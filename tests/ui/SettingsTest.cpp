@@ -9,7 +9,7 @@
 
 #include "UiTestSupport.h"
 #include "link/SettingsFile.h"
-#include "ui/main.h"
+#include "ui/MainWindow.h"
 
 namespace bldcfg {
 namespace {
@@ -33,76 +33,119 @@ class SettingsTest : public QObject {
 
     QTemporaryDir dir;
     QString Path() const { return dir.filePath("isp.ini"); }
-    std::unique_ptr<TForm1> MakeForm(QStringList ports = {"COM1", "COM3"}) const {
-        return std::make_unique<TForm1>(Path(), [ports] { return ports; });
+    std::unique_ptr<MainWindow> MakeWindow(QStringList ports = {"COM1", "COM3"}) const {
+        return std::make_unique<MainWindow>(Path(), [ports] { return ports; });
     }
 
 private slots:
     void init() { QFile::remove(Path()); }
 
     void MissingFileGivesFirstPortAnd9600() {
-        auto form = MakeForm();
-        QCOMPARE(form->ComSelBox->count(), 2);
-        QCOMPARE(form->ComSelBox->itemText(1), QStringLiteral("COM3"));
-        QCOMPARE(form->ComSelBox->currentText(), QStringLiteral("COM1"));
-        QCOMPARE(form->ComboBox2->currentText(), QStringLiteral("9600"));
-        QCOMPARE(form->Edit1->text(), QStringLiteral("1"));
+        auto window = MakeWindow();
+        QCOMPARE(window->portList->count(), 2);
+        QCOMPARE(window->portList->itemText(1), QStringLiteral("COM3"));
+        QCOMPARE(window->portList->currentText(), QStringLiteral("COM1"));
+        QCOMPARE(window->baudRateList->currentText(), QStringLiteral("9600"));
+        QCOMPARE(window->terminalNumberEdit->text(), QStringLiteral("1"));
         QVERIFY(!QFile::exists(Path()));  // reading never writes
     }
 
     void ClosingWritesTheChoices() {
-        auto form = MakeForm();
-        form->show();
-        form->ComSelBox->setCurrentIndex(1);
-        form->ComboBox2->setCurrentIndex(4);
-        form->Edit1->setText("5");
-        form->close();
+        auto window = MakeWindow();
+        window->show();
+        window->portList->setCurrentIndex(1);
+        window->baudRateList->setCurrentIndex(4);
+        window->terminalNumberEdit->setText("5");
+        window->close();
         QCOMPARE(ReadAll(Path()), QByteArray("[通信参数]\ncomnuber=1\nbps=4\n[终端地址]\nrtuno=5\n"));
 
-        auto next = MakeForm();
-        QCOMPARE(next->ComSelBox->currentText(), QStringLiteral("COM3"));
-        QCOMPARE(next->ComboBox2->currentText(), QStringLiteral("19200"));
-        QCOMPARE(next->Edit1->text(), QStringLiteral("5"));
+        auto next = MakeWindow();
+        QCOMPARE(next->portList->currentText(), QStringLiteral("COM3"));
+        QCOMPARE(next->baudRateList->currentText(), QStringLiteral("19200"));
+        QCOMPARE(next->terminalNumberEdit->text(), QStringLiteral("5"));
     }
 
     void NothingSelectedIsSavedAsMinusOneAndRestoredAsNoSelection() {
-        auto form = MakeForm();
-        form->show();
-        form->ComboBox2->ShowUnselectedText("4321");
-        form->ComSelBox->ShowUnselectedText("/dev/pts/7");
-        form->close();
+        auto window = MakeWindow();
+        window->show();
+        window->baudRateList->ShowUnselectedText("4321");
+        window->portList->ShowUnselectedText("/dev/pts/7");
+        window->close();
         QVERIFY(ReadAll(Path()).contains("comnuber=-1\nbps=-1\n"));
 
-        auto next = MakeForm();
-        QCOMPARE(next->ComboBox2->currentIndex(), -1);
-        QCOMPARE(next->ComboBox2->currentText(), QStringLiteral("1200"));
-        QCOMPARE(next->ComSelBox->currentIndex(), -1);
-        QCOMPARE(next->ComSelBox->currentText(), QString());
+        auto next = MakeWindow();
+        QCOMPARE(next->baudRateList->currentIndex(), -1);
+        QCOMPARE(next->baudRateList->currentText(), QStringLiteral("1200"));
+        QCOMPARE(next->portList->currentIndex(), -1);
+        QCOMPARE(next->portList->currentText(), QString());
+    }
+
+    void LongTerminalNumberIsRestoredAndSavedWhole() {
+        WriteAll(Path(), "[终端地址]\nrtuno=1000\n");
+        auto window = MakeWindow();
+        QCOMPARE(window->terminalNumberEdit->text(), QStringLiteral("1000"));
+        window->show();
+        window->close();
+        QVERIFY(ReadAll(Path()).contains("rtuno=1000\n"));
+    }
+
+    // The virtual driver's pseudo-terminal, which no scan reports, becomes an item: selected, kept
+    // through a rescan, and saved by its position like any port.
+    void OfferedPortIsAnItemOfTheList() {
+        auto window = MakeWindow();
+        PortBox* ports = window->portList;
+        ports->OfferPort("/dev/pts/17");
+        QCOMPARE(ports->count(), 3);
+        QCOMPARE(ports->currentIndex(), 2);
+        QCOMPARE(ports->currentText(), QStringLiteral("/dev/pts/17"));
+        QCOMPARE(ports->lineEdit()->cursorPosition(), 0);  // the start of the path shows
+        ports->showPopup();
+        ports->hidePopup();
+        QCOMPARE(ports->count(), 3);
+        QCOMPARE(ports->currentIndex(), 2);
+        window->show();
+        window->close();
+        QVERIFY(ReadAll(Path()).contains("comnuber=2\n"));
+    }
+
+    // The box is too narrow for a device path: each item and the box show the whole name.
+    void PortNamesShowWholeAsTooltips() {
+        auto window = MakeWindow();
+        PortBox* ports = window->portList;
+        ports->OfferPort("/dev/pts/17");
+        for (int i = 0; i < ports->count(); ++i)
+            QCOMPARE(ports->itemData(i, Qt::ToolTipRole).toString(), ports->itemText(i));
+        QCOMPARE(ports->toolTip(), QStringLiteral("/dev/pts/17"));
+        ports->setCurrentIndex(0);
+        QCOMPARE(ports->toolTip(), QStringLiteral("COM1"));
+        ports->ShowUnselectedText("/dev/ttyUSB0");
+        QCOMPARE(ports->toolTip(), QStringLiteral("/dev/ttyUSB0"));
     }
 
     void IndexesPastTheEndSelectNothing() {
         WriteAll(Path(), "[通信参数]\ncomnuber=2\nbps=9\n");
-        auto form = MakeForm();
-        QCOMPARE(form->ComSelBox->currentIndex(), -1);
-        QCOMPARE(form->ComSelBox->currentText(), QString());
-        QCOMPARE(form->ComboBox2->currentIndex(), -1);
-        QCOMPARE(form->ComboBox2->currentText(), QStringLiteral("1200"));
+        auto window = MakeWindow();
+        QCOMPARE(window->portList->currentIndex(), -1);
+        QCOMPARE(window->portList->currentText(), QString());
+        QCOMPARE(window->baudRateList->currentIndex(), -1);
+        QCOMPARE(window->baudRateList->currentText(), QStringLiteral("1200"));
     }
 
     void ExistingFileKeepsItsOtherLines() {
         WriteAll(Path(), "; bench 3\n[通信参数]\nbps=3\n[other]\nx=1\n");
-        auto form = MakeForm();
-        form->show();
-        form->close();
+        auto window = MakeWindow();
+        window->show();
+        window->close();
         QCOMPARE(ReadAll(Path()), QByteArray("; bench 3\n[通信参数]\nbps=3\ncomnuber=0\n[other]\nx=1\n[终端地址]\nrtuno=1\n"));
     }
 
     void FailedSaveIsReportedAndTheWindowStillCloses() {
         testing::MessageCapture messages;
-        auto form = std::make_unique<TForm1>(dir.filePath("missing-folder/isp.ini"), [] { return QStringList(); });
-        form->show();
-        QVERIFY(form->close());
-        QVERIFY(!form->isVisible());
+        auto window =
+            std::make_unique<MainWindow>(dir.filePath("missing-folder/isp.ini"), [] { return QStringList(); });
+        window->show();
+        QVERIFY(window->close());
+        QVERIFY(!window->isVisible());
         QCOMPARE(messages.shown.size(), 1u);
         QCOMPARE(messages.shown[0].icon, QMessageBox::Warning);
         QVERIFY(messages.shown[0].text.contains("missing-folder/isp.ini"));
@@ -114,23 +157,23 @@ private slots:
 
     void OpeningTheDropDownScansAgainAndKeepsTheText() {
         QStringList ports = {"ttyS0", "ttyUSB0"};
-        auto form = std::make_unique<TForm1>(Path(), [&ports] { return ports; });
-        form->show();
-        form->ComSelBox->setCurrentIndex(1);
+        auto window = std::make_unique<MainWindow>(Path(), [&ports] { return ports; });
+        window->show();
+        window->portList->setCurrentIndex(1);
         ports = {"ttyACM0", "ttyS0", "ttyUSB0"};
-        form->ComSelBox->showPopup();
-        form->ComSelBox->hidePopup();
-        QCOMPARE(form->ComSelBox->count(), 3);
-        QCOMPARE(form->ComSelBox->currentIndex(), 2);
-        QCOMPARE(form->ComSelBox->currentText(), QStringLiteral("ttyUSB0"));
+        window->portList->showPopup();
+        window->portList->hidePopup();
+        QCOMPARE(window->portList->count(), 3);
+        QCOMPARE(window->portList->currentIndex(), 2);
+        QCOMPARE(window->portList->currentText(), QStringLiteral("ttyUSB0"));
 
-        form->ComSelBox->ShowUnselectedText("/dev/pts/4");
+        window->portList->ShowUnselectedText("/dev/pts/4");
         ports = {"ttyS0"};
-        form->ComSelBox->showPopup();
-        form->ComSelBox->hidePopup();
-        QCOMPARE(form->ComSelBox->count(), 1);
-        QCOMPARE(form->ComSelBox->currentIndex(), -1);
-        QCOMPARE(form->ComSelBox->currentText(), QStringLiteral("/dev/pts/4"));
+        window->portList->showPopup();
+        window->portList->hidePopup();
+        QCOMPARE(window->portList->count(), 1);
+        QCOMPARE(window->portList->currentIndex(), -1);
+        QCOMPARE(window->portList->currentText(), QStringLiteral("/dev/pts/4"));
     }
 };
 

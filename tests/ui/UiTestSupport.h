@@ -30,6 +30,14 @@
 
 namespace bldcfg::testing {
 
+// Types over an entry field as an operator does: Ctrl+A (with the control character X11 hands
+// over), the text, Enter.
+inline void TypeOver(QWidget* field, const QString& text) {
+    QTest::sendKeyEvent(QTest::Click, field, Qt::Key_A, QString(QChar(0x01)), Qt::ControlModifier);
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
 struct ShownMessage {
     QMessageBox::Icon icon;
     QString text;

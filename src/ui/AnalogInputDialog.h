@@ -1,0 +1,17 @@
+#pragma once
+// The full-scale speed of the analog input.
+
+#include "ui/SpeedDialogWindow.h"
+
+namespace bldcfg {
+
+class AnalogInputDialog : public SpeedDialogWindow {
+    Q_OBJECT
+
+public:
+    AnalogInputDialog(ModbusMaster& master, ParameterImage& image, OperatorView& view, QWidget* mainWindow);
+
+    QLineEdit* speedEdit;
+};
+
+}  // namespace bldcfg

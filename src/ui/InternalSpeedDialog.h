@@ -1,0 +1,17 @@
+#pragma once
+// The internal speed setpoint.
+
+#include "ui/SpeedDialogWindow.h"
+
+namespace bldcfg {
+
+class InternalSpeedDialog : public SpeedDialogWindow {
+    Q_OBJECT
+
+public:
+    InternalSpeedDialog(ModbusMaster& master, ParameterImage& image, OperatorView& view, QWidget* mainWindow);
+
+    QLineEdit* speedEdit;
+};
+
+}  // namespace bldcfg

@@ -1,0 +1,180 @@
+#pragma once
+// The main window: a fixed-size window with the parameter page and the help page. It owns the
+// parameter image, the serial port, the reply timer and the Modbus master, and shows the image
+// through the operator's view.
+
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "link/ModbusMaster.h"
+#include "link/PortList.h"
+#include "link/QtReplyTimer.h"
+#include "link/SettingsFile.h"
+#include "link/SerialPort.h"
+#include "ops/DriveCommands.h"
+#include "ops/ParameterEntry.h"
+#include "ops/ParameterUpload.h"
+#include "params/Display.h"
+#include "params/Registers.h"
+#include "ui/DropDownList.h"
+#include "ui/InputModeDialogs.h"
+#include "ui/Lamp.h"
+#include "ui/PortBox.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+
+namespace bldcfg {
+
+class MainWindow : public QWidget, public OperatorView {
+public:
+    // Builds the window, scans the ports and restores the settings from settingsPath.
+    explicit MainWindow(QString settingsPath = SettingsFilePath(), PortScan scanPorts = AvailablePortNames,
+                        QWidget* parent = nullptr);
+
+    // The operator's view.
+    void ShowMessage(const std::string& text) override;
+    void SetProgress(int percent) override;
+    void ShowImage() override;
+    void ShowSettings() override;
+    void AppendTransmitLog(const std::string& line) override;
+
+    // Handlers.
+    void RestoreSettings();   // the port scan, then the port, baud rate and terminal number kept
+    void SaveSettings();      // keeps the port, baud rate and terminal number
+    void ToggleConnection();  // open/close the port, then take the terminal number
+    void ReadDriver();
+    void DisableDrive();
+    void EnableDrive();
+    void ClearAlarms();
+    void SaveToEeprom();
+    void WriteTestInputMode();
+    void LoadAndUploadFile();
+    void SaveImageToFile();
+    void ConfigureInputMode();  // the dialog of the selected input mode
+    void SelectMotorConfig();
+    void SelectInputMode();
+    void SelectEnablePolarity();
+    void SelectDirectionPolarity();
+    void SelectBrakePolarity();
+
+    static const QString PortClosedCaption;  // "打开串口", ClosedPortCaption
+    static const QString PortOpenCaption;    // "关闭串口"
+
+    // The components without a place on the screen, and the core they drive.
+    ParameterImage image{};
+    SerialPort serialPort;
+    QtReplyTimer replyTimer;
+    ModbusMaster master{image, serialPort, replyTimer, *this};
+    DriveCommands commands{master, image, replyTimer, *this};
+    ParameterEntry entry{master, image, *this};
+    ParameterUpload upload{master, image, *this};
+    std::unique_ptr<InputModeDialogs> inputModeDialogs;  // made after the window, as its children
+
+    // The file dialogs: the chosen name, empty when the operator cancels. Replaceable in tests.
+    std::function<QString()> chooseFileToLoad;
+    std::function<QString()> chooseFileToSave;
+
+    QTabWidget* pages;
+    QWidget* parameterPage;
+    QWidget* helpPage;
+
+    // "通信设置"
+    QGroupBox* connectionGroup;
+    PortBox* portList;
+    DropDownList* baudRateList;
+    QLineEdit* terminalNumberEdit;
+    QPushButton* connectionButton;
+
+    // "参数操作"
+    QGroupBox* operationGroup;
+    QPushButton *readDriverButton, *loadFileButton, *saveFileButton, *closeButton, *disableButton, *enableButton,
+        *saveEepromButton;
+    QProgressBar* progressGauge;
+
+    // "速度相关的参数"
+    QGroupBox* speedGroup;
+    QLineEdit *speedKpEdit, *speedKiEdit, *speedLimitEdit, *accelTimeEdit, *decelTimeEdit, *thresholdSpeedEdit;
+
+    // "电流参数"
+    QGroupBox* currentGroup;
+    QLineEdit *currentLimitGainEdit, *currentLimitEdit, *overCurrentTimeEdit;
+
+    // "输入方式"
+    QGroupBox* inputModeGroup;
+    DropDownList* inputModeList;
+    QPushButton* configureButton;
+
+    // "电机参数"
+    QGroupBox* motorGroup;
+    DropDownList *hallSpacingList, *polePairsList;
+
+    // "模拟输入参数"
+    QGroupBox* analogGroup;
+    QLabel *supplyVoltageValue, *analogInputVoltageValue, *adcOffsetValue;
+
+    // "监视参数"
+    QGroupBox* monitorGroup;
+    QLabel *commandSpeedValue, *feedbackSpeedValue, *feedbackCurrentValue;
+
+    // "IO状态"
+    QGroupBox* ioGroup;
+    QLabel *enableInputValue, *directionInputValue, *brakeInputValue, *hallSignalsValue, *multiSpeedInputsValue;
+
+    // "报警信息"
+    QGroupBox* alarmGroup;
+    Lamp *shortCircuitLamp, *hallValueLamp, *hallPhaseLamp, *overCurrentLamp, *underVoltageLamp, *overVoltageLamp,
+        *softwareDisableLamp;
+    QLabel *shortCircuitText, *hallValueText, *hallPhaseText, *overCurrentText, *underVoltageText, *overVoltageText,
+        *softwareDisableText;
+    QPushButton* clearAlarmsButton;
+
+    // "控制信号极性"
+    QGroupBox* polarityGroup;
+    DropDownList *enablePolarityList, *directionPolarityList, *brakePolarityList;
+
+    // Beyond the right edge of the parameter page: the transmit log and the test button.
+    QPlainTextEdit* transmitLog;
+    QPushButton* testButton;
+
+    // "帮助"
+    QLabel* helpText;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildParameterPage(PortScan scanPorts);
+    void BuildConnectionGroup(PortScan scanPorts);
+    void BuildOperationGroup();
+    void BuildSettingGroups();
+    void BuildMonitorGroups();
+    void BuildAlarmGroup();
+    void BuildHelpPage();
+    void ApplySettingsDisplay(const SettingsDisplay& settings);
+    void ConnectHandlers();
+
+    struct EntryEdit {
+        QLineEdit* edit;
+        EntryField field;
+    };
+    std::array<EntryEdit, 9> entryEdits_{};
+
+    QString settingsPath_;
+    std::array<Lamp*, 7> alarmLamps_{};
+    std::array<QLabel*, 7> alarmTexts_{};
+};
+
+}  // namespace bldcfg
