@@ -28,7 +28,6 @@ namespace bldcfg {
 namespace {
 
 const QColor AlarmRed(255, 0, 0);
-constexpr std::uint16_t AlarmBits = 0x7F;  // StatusWord bits 0..6
 constexpr double MarkHeight = 0.04;         // on the hidden 0..1 axis
 constexpr int MarkHoverPixels = 6;
 
@@ -55,6 +54,16 @@ std::size_t NearestSample(const SampleRing& ring, double seconds) {
     if (low == ring.Size()) return low - 1;
     if (low > 0 && seconds - ring[low - 1].seconds < ring[low].seconds - seconds) return low - 1;
     return low;
+}
+
+// Bit i set for each of the AlarmFlags set in the sample.
+std::uint16_t AlarmBitsOf(const ParameterImage& words) {
+    std::uint16_t bits = 0;
+    for (std::size_t i = 0; i < AlarmFlags.size(); ++i) {
+        const ParameterInfo& flag = Parameter(AlarmFlags[i]);
+        if (FieldValue(flag, words[flag.word])) bits |= static_cast<std::uint16_t>(1u << i);
+    }
+    return bits;
 }
 
 // The values of a graph with keys in [from, to].
@@ -91,7 +100,7 @@ void TrendPlot::BuildControls() {
     controls->setContentsMargins(0, 0, 0, 0);
     for (std::size_t i = 0; i < TrendChannelCount; ++i) {
         const TrendChannel& channel = TrendChannels[i];
-        auto* box = new QCheckBox(QString::fromUtf8(channel.name), this);
+        auto* box = new QCheckBox(CaptionName(channel.value), this);
         box->setObjectName(QStringLiteral("channelBox%1").arg(i));
         QPalette palette = box->palette();
         palette.setColor(QPalette::WindowText, channel.color);
@@ -153,7 +162,7 @@ void TrendPlot::BuildPlot() {
     for (std::size_t i = 0; i < TrendChannelCount; ++i) {
         const TrendChannel& channel = TrendChannels[i];
         QCPGraph* graph = plot->addGraph(plot->xAxis, AxisFor(channel.axis));
-        graph->setName(QString::fromUtf8(channel.name));
+        graph->setName(CaptionName(channel.value));
         graph->setPen(QPen(channel.color, 1));
         graph->setVisible(channel.drawnAtStart);
         graphs_[i] = graph;
@@ -224,7 +233,7 @@ void TrendPlot::Append(std::size_t first) {
         if (!graphs_[i]->visible()) continue;
         for (std::size_t s = first; s < size; ++s) {
             const MonitorSample& sample = ring_[s];
-            const double value = TrendChannels[i].value(sample.words);
+            const double value = NumericValue(TrendChannels[i].value, sample.words);
             points[static_cast<int>(s - first)] = QCPGraphData(sample.seconds, value);
             valueIndexes_[i].Append(sample.seconds, value);
         }
@@ -232,7 +241,7 @@ void TrendPlot::Append(std::size_t first) {
     }
     // A bit already set in the first sample of a run counts as risen: the operator sees it there.
     for (std::size_t s = first; s < size; ++s) {
-        const std::uint16_t status = ring_[s].words[StatusWord] & AlarmBits;
+        const std::uint16_t status = AlarmBitsOf(ring_[s].words);
         if (const std::uint16_t risen = status & ~lastStatus_) {
             marks_.push_back({ring_[s].seconds, risen});
             alarmMarks_->addData(ring_[s].seconds, MarkHeight);
@@ -257,7 +266,7 @@ void TrendPlot::FillGraph(std::size_t channel) {
     QVector<QCPGraphData> points(static_cast<int>(ring_.Size()));
     valueIndexes_[channel].Clear();
     for (std::size_t s = 0; s < ring_.Size(); ++s) {
-        const double value = TrendChannels[channel].value(ring_[s].words);
+        const double value = NumericValue(TrendChannels[channel].value, ring_[s].words);
         points[static_cast<int>(s)] = QCPGraphData(ring_[s].seconds, value);
         valueIndexes_[channel].Append(ring_[s].seconds, value);
     }
@@ -355,12 +364,11 @@ void TrendPlot::ShowCursor(QMouseEvent* event) {
     cursorLine_->point2->setCoords(sample.seconds, 1);
     cursorLine_->setVisible(true);
 
-    const ImageDisplay display = DisplayImage(sample.words);
     QStringList parts{ClockText(sample.time)};
     for (std::size_t i = 0; i < TrendChannelCount; ++i)
         if (graphs_[i]->visible())
-            parts << QStringLiteral("%1 %2").arg(QString::fromUtf8(TrendChannels[i].name),
-                                                 QString::fromStdString(display.*TrendChannels[i].text));
+            parts << QStringLiteral("%1 %2").arg(CaptionName(TrendChannels[i].value),
+                                                 QString::fromStdString(TextWithUnit(TrendChannels[i].value, sample.words)));
     cursorReadout->setText(parts.join(QStringLiteral("   ")));
 
     const double markY = markAxis_->coordToPixel(MarkHeight);
@@ -379,8 +387,8 @@ QString TrendPlot::AlarmsNear(int x) const {
                                  [](const AlarmMark& m, double seconds) { return m.seconds < seconds; });
     QStringList names;
     for (; mark != marks_.end() && mark->seconds <= to; ++mark)
-        for (std::size_t bit = 0; bit < AlarmNames.size(); ++bit)
-            if (mark->risenBits & (1u << bit)) names << QString::fromUtf8(AlarmNames[bit]);
+        for (std::size_t bit = 0; bit < AlarmFlags.size(); ++bit)
+            if (mark->risenBits & (1u << bit)) names << CaptionName(AlarmFlags[bit]);
     names.removeDuplicates();
     return names.join(QLatin1Char('\n'));
 }

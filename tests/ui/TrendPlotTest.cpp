@@ -71,10 +71,13 @@ private slots:
         sample.words[AdcOffset] = 32767;
         f.Push(sample);
         const ImageDisplay display = DisplayImage(sample.words);
+        const std::string shown[] = {display.commandSpeed,  display.feedbackSpeed,      display.feedbackCurrent,
+                                     display.supplyVoltage, display.analogInputVoltage, display.adcOffset};
         for (std::size_t i = 0; i < TrendChannelCount; ++i) {
             QCOMPARE(f.Graph(i)->dataCount(), 1);
+            QCOMPARE(f.Graph(i)->name(), QString::fromUtf8(Parameter(TrendChannels[i].value).caption).chopped(1));
             const double drawn = f.Graph(i)->data()->at(0)->value;
-            const QString text = QString::fromStdString(display.*TrendChannels[i].text);
+            const QString text = QString::fromStdString(shown[i]);
             const QString number = text.section(QLatin1Char(' '), 0, 0);
             QVERIFY2(std::abs(drawn - number.toDouble()) <= 0.005 + 1e-9, qPrintable(text + " / " + QString::number(drawn)));
         }
