@@ -143,10 +143,9 @@ QGroupBox* Group(QWidget* parent, const char* name, const char* title, int left,
     return Place(new QGroupBox(QString::fromUtf8(title), parent), name, left, top, width, height);
 }
 
-// Puts each text into its control, a label or an edit.
-template <class Control>
-void SetTexts(std::initializer_list<std::pair<Control*, const std::string&>> texts) {
-    for (const auto& [control, text] : texts) control->setText(Text(text));
+// Puts each text into its label.
+void SetTexts(std::initializer_list<std::pair<QLabel*, const std::string&>> texts) {
+    for (const auto& [label, text] : texts) label->setText(Text(text));
 }
 
 // An index that names no entry selects nothing and leaves the list as it is.
@@ -225,7 +224,13 @@ void MainWindow::ConnectHandlers() {
                     {accelTimeEdit, EntryField::AccelTime},
                     {decelTimeEdit, EntryField::DecelTime},
                     {thresholdSpeedEdit, EntryField::ThresholdSpeed}}};
-    for (const EntryEdit& entryEdit : entryEdits_) MakeEntryField(entryEdit.edit, this);
+    for (const EntryEdit& entryEdit : entryEdits_) {
+        MakeEntryField(entryEdit.edit, this);
+        typing_.Watch(entryEdit.edit);
+    }
+    for (DropDownList* list : {hallSpacingList, polePairsList, inputModeList, enablePolarityList, directionPolarityList,
+                               brakePolarityList})
+        typing_.Watch(list->lineEdit());
 
     chooseFileToLoad = [this] { return QFileDialog::getOpenFileName(this, QString(), QString(), ParameterFileFilter); };
     chooseFileToSave = [this] { return QFileDialog::getSaveFileName(this, QString(), QString(), ParameterFileFilter); };
@@ -243,6 +248,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     for (const EntryEdit& entryEdit : entryEdits_) {
         if (entryEdit.edit != watched) continue;
+        if (key == EnterKey) typing_.Confirm(entryEdit.edit);
         Guarded([&] { entry.KeyPress(entryEdit.field, key, entryEdit.edit->text().toStdString()); })();
         return key == 0 || key == EnterKey;
     }
@@ -436,29 +442,46 @@ void MainWindow::AppendTransmitLog(const std::string& line) { transmitLog->appen
 
 // Setting texts and selections from code emits neither `activated` nor `textEdited`, so no
 // entry handler runs and nothing is written back to the driver.
-void MainWindow::ApplySettingsDisplay(const SettingsDisplay& s) {
-    SetTexts<QLineEdit>({{currentLimitGainEdit, s.currentLimitGain}, {currentLimitEdit, s.currentLimit},
-                         {overCurrentTimeEdit, s.overCurrentTime}, {speedKpEdit, s.speedKp}, {speedKiEdit, s.speedKi},
-                         {speedLimitEdit, s.speedLimit}, {accelTimeEdit, s.accelTime}, {decelTimeEdit, s.decelTime},
-                         {thresholdSpeedEdit, s.thresholdSpeed}});
-    hallSpacingList->setCurrentIndex(s.hallSpacing);
-    if (s.polePairs) polePairsList->setCurrentIndex(*s.polePairs);
-    if (s.inputMode >= 0)
-        inputModeList->setCurrentIndex(s.inputMode);
-    else
-        inputModeList->ShowUnselectedText(QString());
-    enablePolarityList->setCurrentIndex(s.enablePolarity);
-    directionPolarityList->setCurrentIndex(s.directionPolarity);
-    brakePolarityList->setCurrentIndex(s.brakePolarity);
+void MainWindow::ApplySettingsDisplay(const SettingsDisplay& s, bool keepTyping) {
+    const std::pair<QLineEdit*, const std::string&> entries[] = {
+        {currentLimitGainEdit, s.currentLimitGain}, {currentLimitEdit, s.currentLimit},
+        {overCurrentTimeEdit, s.overCurrentTime},   {speedKpEdit, s.speedKp},
+        {speedKiEdit, s.speedKi},                   {speedLimitEdit, s.speedLimit},
+        {accelTimeEdit, s.accelTime},               {decelTimeEdit, s.decelTime},
+        {thresholdSpeedEdit, s.thresholdSpeed}};
+    for (const auto& [edit, text] : entries) ShowEntry(edit, Text(text), keepTyping);
+    ShowListEntry(hallSpacingList, s.hallSpacing, keepTyping);
+    if (s.polePairs) ShowListEntry(polePairsList, *s.polePairs, keepTyping);
+    ShowListEntry(inputModeList, s.inputMode, keepTyping);
+    ShowListEntry(enablePolarityList, s.enablePolarity, keepTyping);
+    ShowListEntry(directionPolarityList, s.directionPolarity, keepTyping);
+    ShowListEntry(brakePolarityList, s.brakePolarity, keepTyping);
 }
 
-void MainWindow::ShowSettings() { ApplySettingsDisplay(DisplaySettings(image)); }
+// An unchanged text is not set again: that would move the cursor of a field being edited.
+void MainWindow::ShowEntry(QLineEdit* edit, const QString& text, bool keepTyping) {
+    if (keepTyping && typing_.Holds(edit, text)) return;
+    if (edit->text() != text) edit->setText(text);
+    typing_.Shown(edit);
+}
+
+// Index -1 selects nothing and empties the list's text.
+void MainWindow::ShowListEntry(DropDownList* list, int index, bool keepTyping) {
+    if (keepTyping && typing_.Holds(list->lineEdit(), index >= 0 ? list->itemText(index) : QString())) return;
+    if (index >= 0)
+        list->setCurrentIndex(index);
+    else
+        list->ShowUnselectedText(QString());
+    typing_.Shown(list->lineEdit());
+}
+
+void MainWindow::ShowSettings() { ApplySettingsDisplay(DisplaySettings(image), false); }
 
 void MainWindow::ShowImage() {
     const ImageDisplay d = DisplayImage(image);
     setWindowTitle(Text(d.title));
-    ApplySettingsDisplay(d.settings);
-    SetTexts<QLabel>({{adcOffsetValue, d.adcOffset}, {analogInputVoltageValue, d.analogInputVoltage},
+    ApplySettingsDisplay(d.settings, false);
+    SetTexts({{adcOffsetValue, d.adcOffset}, {analogInputVoltageValue, d.analogInputVoltage},
                       {supplyVoltageValue, d.supplyVoltage}, {commandSpeedValue, d.commandSpeed},
                       {feedbackSpeedValue, d.feedbackSpeed}, {feedbackCurrentValue, d.feedbackCurrent},
                       {enableInputValue, d.enableInput}, {brakeInputValue, d.brakeInput},

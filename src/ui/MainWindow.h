@@ -26,6 +26,7 @@
 #include "ui/InputModeDialogs.h"
 #include "ui/Lamp.h"
 #include "ui/PortBox.h"
+#include "ui/UnconfirmedTyping.h"
 
 class QGroupBox;
 class QLabel;
@@ -163,7 +164,10 @@ private:
     void BuildMonitorGroups();
     void BuildAlarmGroup();
     void BuildHelpPage();
-    void ApplySettingsDisplay(const SettingsDisplay& settings);
+    // keepTyping: leave the fields that hold the operator's unconfirmed typing as they are.
+    void ApplySettingsDisplay(const SettingsDisplay& settings, bool keepTyping);
+    void ShowEntry(QLineEdit* edit, const QString& text, bool keepTyping);
+    void ShowListEntry(DropDownList* list, int index, bool keepTyping);
     void ConnectHandlers();
 
     struct EntryEdit {
@@ -172,6 +176,7 @@ private:
     };
     std::array<EntryEdit, 9> entryEdits_{};
 
+    UnconfirmedTyping typing_;
     QString settingsPath_;
     std::array<Lamp*, 7> alarmLamps_{};
     std::array<QLabel*, 7> alarmTexts_{};
