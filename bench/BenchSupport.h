@@ -28,12 +28,14 @@ inline double ThreadCpuMicroseconds() {
     return 1e6 * static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
-// A smoke run: as few repetitions as prove that the program works and computes its figures.
-inline bool QuickRun(int argc, char** argv) {
+inline bool HasOption(int argc, char** argv, const char* option) {
     for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--quick") == 0) return true;
+        if (std::strcmp(argv[i], option) == 0) return true;
     return false;
 }
+
+// A smoke run: as few repetitions as prove that the program works and computes its figures.
+inline bool QuickRun(int argc, char** argv) { return HasOption(argc, argv, "--quick"); }
 
 // The value below which a share `p` (0 to 1) of the samples lie, nearest rank.
 inline double Percentile(std::vector<double> samples, double p) {

@@ -34,7 +34,7 @@ constexpr int TenSecondWindow = 0;
 // brief over-current alarm every ten minutes.
 MonitorSample SyntheticSample(std::size_t n) {
     const double seconds = static_cast<double>(n) / SampleRate;
-    MonitorSample sample;
+    MonitorSample sample{};
     sample.time = std::chrono::system_clock::now();
     sample.seconds = seconds;
     const double rpm = 1500 + 1200 * std::sin(seconds / 30);

@@ -29,8 +29,11 @@ ModbusMaster::ModbusMaster(ParameterImage& image, SerialLine& line, ReplyTimer& 
     : image_(image), line_(line), replyTimer_(replyTimer), view_(view) {}
 
 void ModbusMaster::Send(const Frame& frame) {
-    line_.WriteFrame(frame.bytes.data(), frame.length);  // a closed port simply sends nothing
+    const bool taken = line_.WriteFrame(frame.bytes.data(), frame.length);  // a closed port simply sends nothing
     ResetSlots();
+    requestFunction_ = frame.bytes[1];
+    ++requestsSent_;
+    if (onRequestSent) onRequestSent(taken);
 }
 
 void ModbusMaster::ResetSlots() {
@@ -53,13 +56,25 @@ void ModbusMaster::WriteRegisters(std::uint16_t address, const std::uint16_t* va
     Send(WriteRegistersFrame(slaveAddress, address, values, count));
 }
 
-void ModbusMaster::Run(const Action& slot) {
+void ModbusMaster::Run(const Action& slot, bool endsTransaction) {
     // Run a copy: the action may send a request, which replaces the slot it is running from.
     const Action action = slot;
+    const unsigned long sentBefore = requestsSent_;
     if (action) action();
+    if (endsTransaction && requestsSent_ == sentBefore && onLineIdle) onLineIdle();
 }
 
-void ModbusMaster::ReplyTimerExpired() { Run(timeoutAction); }
+// A reply of another function than the request's answers an earlier request that the new one
+// replaced: it runs the reply action as any valid reply does, but the new request still awaits
+// its own reply.
+void ModbusMaster::RunReplyAction(std::uint8_t replyFunction) { Run(replyAction, replyFunction == requestFunction_); }
+
+void ModbusMaster::ReplyTimerExpired() { Run(timeoutAction, true); }
+
+void ModbusMaster::DiscardPartialReply() {
+    assemblyStep = AssemblyStep::SlaveAddress;
+    replyLength = 0;
+}
 
 void ModbusMaster::ReportTimeout() {
     replyTimer_.SetEnabled(false);
@@ -140,7 +155,7 @@ void ModbusMaster::ProcessReplyFrame(const std::uint8_t* frame, int length) {
             image_[i] = static_cast<std::uint16_t>(frame[3 + 2 * i] << 8 | frame[4 + 2 * i]);
         view_.SetProgress(100);
         view_.ShowImage();
-        Run(replyAction);
+        RunReplyAction(frame[1]);
         return;
     case WriteMultipleRegisters:
         CheckEcho(frame, length, "接收校验错");
@@ -160,7 +175,7 @@ void ModbusMaster::CheckEcho(const std::uint8_t* frame, int length, const char* 
         return;
     }
     view_.SetProgress(100);
-    Run(replyAction);
+    RunReplyAction(frame[1]);
 }
 
 }  // namespace bldcfg

@@ -28,6 +28,8 @@ public:
     void ReceiveBytes(const std::uint8_t* bytes, std::uint16_t length);
     // Expiry of the reply timer: runs timeoutAction.
     void ReplyTimerExpired();
+    // Drops a frame that stopped short, so that the next reply is assembled from its first byte.
+    void DiscardPartialReply();
 
     void NoAction() {}
     void ReportTimeout();
@@ -38,6 +40,14 @@ public:
     std::uint8_t slaveAddress = 0;
     Action replyAction;    // empty until the first request: running it does nothing
     Action timeoutAction;
+
+    // For the poll schedule, which sends only while the line is idle. onRequestSent runs after
+    // each request has gone to the line, with false when the port refused it (closed).
+    // onLineIdle runs when a transaction has ended and nothing new was sent: its time-out action,
+    // or its reply action after a reply of the function the request asked for, ran without
+    // sending a request.
+    std::function<void(bool taken)> onRequestSent;
+    std::function<void()> onLineIdle;
 
     // Reply assembler: where the next byte goes, the frame so far and the bytes still to come.
     enum class AssemblyStep { SlaveAddress, FunctionCode, ThirdByte, RestOfFrame };
@@ -52,7 +62,8 @@ private:
     void AssembleByte(std::uint8_t byte);
     void ProcessReplyFrame(const std::uint8_t* frame, int length);
     void CheckEcho(const std::uint8_t* frame, int length, const char* crcMessage);
-    static void Run(const Action& slot);
+    void RunReplyAction(std::uint8_t replyFunction);
+    void Run(const Action& slot, bool endsTransaction);
 
     ParameterImage& image_;
     SerialLine& line_;
@@ -60,6 +71,8 @@ private:
     OperatorView& view_;
     std::uint16_t* pendingWord_ = nullptr;
     std::uint16_t pendingValue_ = 0;
+    std::uint8_t requestFunction_ = 0;  // of the request in flight; 0 before the first
+    unsigned long requestsSent_ = 0;
 };
 
 // The transmit-log line of a frame: each byte as two uppercase hex digits and one space.

@@ -97,6 +97,17 @@ void SerialPort::ThrowOpenError() {
     throw SerialPortError(SerialPortError::Reason::Other, prefix + detail);
 }
 
+void SerialPort::SwitchBaudRate(int baud) {
+    const std::string failure = "Error setting serial port " + portName.toStdString() + " to " + std::to_string(baud) + " baud: ";
+    if (baud <= 0) throw SerialPortError(SerialPortError::Reason::Other, failure + "invalid baud rate");
+    if (port_.isOpen() && !port_.setBaudRate(baud)) {
+        const std::string detail = port_.errorString().toStdString();
+        port_.clearError();
+        throw SerialPortError(SerialPortError::Reason::Other, failure + detail);
+    }
+    baudRate = baud;
+}
+
 void SerialPort::Close() {
     if (port_.isOpen()) port_.close();
 }

@@ -39,6 +39,9 @@ public:
 
     // Opens portName at baudRate; throws SerialPortError and leaves the port closed on failure.
     void Open();
+    // Sets baudRate; an open port goes over to it at once and stays open. Throws SerialPortError,
+    // and keeps baudRate, when the rate is refused.
+    void SwitchBaudRate(int baud);
     // Closes the port; nothing happens when it is closed.
     void Close();
     bool IsOpen() const;

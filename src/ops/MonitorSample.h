@@ -1,5 +1,6 @@
 #pragma once
-// One sample of the monitor: the whole register block as read, and when.
+// One sample of live monitoring: the driver's whole register block as one read returned it,
+// and when.
 
 #include <chrono>
 
@@ -8,9 +9,9 @@
 namespace bldcfg {
 
 struct MonitorSample {
-    std::chrono::system_clock::time_point time;
-    double seconds = 0;  // since monitoring started
-    ParameterImage words{};
+    std::chrono::system_clock::time_point time;  // wall clock, for the record
+    double seconds;                              // since monitoring started, steady clock
+    ParameterImage words;                        // the 32 registers as read
 };
 
 }  // namespace bldcfg

@@ -11,13 +11,6 @@ namespace {
 
 using FileBytes = std::array<char, ParameterFileLength>;
 
-FileResult Failed(std::string reason) { return {false, std::move(reason)}; }
-
-// The system's description of errno; an I/O error where the library left none.
-FileResult FailedWithErrno(int error) {
-    return Failed(std::error_code(error != 0 ? error : EIO, std::generic_category()).message());
-}
-
 // A name in the target's folder that nothing uses yet, short whatever the target's name.
 fs::path UnusedTemporaryPath(const fs::path& target) {
     const fs::path folder = target.parent_path();

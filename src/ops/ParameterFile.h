@@ -4,18 +4,13 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <string>
 
+#include "ops/FileResult.h"
 #include "params/Registers.h"
 
 namespace bldcfg {
 
 constexpr std::size_t ParameterFileLength = 2 * BlockWords;
-
-struct FileResult {
-    bool ok = true;
-    std::string reason;  // why it failed; empty on success
-};
 
 // Writes a temporary file beside the target and renames it over the target, so a failed save
 // leaves the previous file as it was. The reason is the system's description of the failure.

@@ -1,8 +1,9 @@
 #pragma once
-// The monitor's samples: a fixed number of the newest, oldest first; a full ring drops its oldest.
+// The samples of a monitoring run, oldest first, in storage allocated once: when it is full, a
+// new sample replaces the oldest. Pages are touched only as samples arrive, so an unused ring
+// costs address space, not memory, and clearing it frees nothing and allocates nothing.
 
 #include <cstddef>
-#include <vector>
 
 #include "ops/MonitorSample.h"
 
@@ -10,23 +11,30 @@ namespace bldcfg {
 
 class SampleRing {
 public:
-    explicit SampleRing(std::size_t capacity) : samples_(capacity) {}
+    // One hour of block reads back to back at 115200 baud with no pause before the reply:
+    // 8 + 69 bytes of 10 bits each, 149.6 reads a second.
+    static constexpr std::size_t OneHourAtFullRate = 538'598;
 
-    void Push(const MonitorSample& sample) {
-        samples_[(first_ + size_) % samples_.size()] = sample;
-        if (size_ < samples_.size())
-            ++size_;
-        else
-            first_ = (first_ + 1) % samples_.size();
-    }
+    explicit SampleRing(std::size_t capacity = OneHourAtFullRate);  // capacity at least 1
+    ~SampleRing();
+    SampleRing(const SampleRing&) = delete;
+    SampleRing& operator=(const SampleRing&) = delete;
+
+    void Push(const MonitorSample& sample);
     std::size_t Size() const { return size_; }
-    std::size_t Capacity() const { return samples_.size(); }
-    const MonitorSample& operator[](std::size_t index) const { return samples_[(first_ + index) % samples_.size()]; }
-    void Clear() { first_ = size_ = 0; }
+    std::size_t Capacity() const { return capacity_; }
+    // i from 0, the oldest, to Size() - 1, the newest.
+    const MonitorSample& operator[](std::size_t i) const;
+    void Clear();
+
+    // The first sample whose seconds are at or after `seconds`; Size() when there is none. The
+    // samples' seconds must not decrease, as within one monitoring run.
+    std::size_t FirstAtOrAfter(double seconds) const;
 
 private:
-    std::vector<MonitorSample> samples_;
-    std::size_t first_ = 0;
+    std::size_t capacity_;
+    MonitorSample* storage_;
+    std::size_t oldest_ = 0;
     std::size_t size_ = 0;
 };
 

@@ -14,11 +14,16 @@
 #include <system_error>
 
 #include "sim/RequestFramer.h"
+#include "sim/TerminalBaudRate.h"
 
 namespace bldcfg {
 namespace {
 
 constexpr int BitsPerByte = 10;  // start bit, 8 data bits, stop bit
+
+// What a receiver makes of a frame at another rate: its bits stretched or squeezed into runs of
+// zeros and ones, and framing errors read as zero bytes. Never a frame with a good CRC.
+constexpr std::uint8_t LineNoise[] = {0x00, 0xF8, 0x00, 0xFE, 0x80, 0xC0, 0x00};
 
 [[noreturn]] void ThrowErrno(const std::string& what) {
     throw std::system_error(errno, std::generic_category(), what);
@@ -173,6 +178,12 @@ void PtyServer::Serve() {
 
 void PtyServer::Answer(const FrameBytes& request, Clock::time_point firstByte) {
     if (request.empty()) return;
+    if (options_.baud != 0 && TerminalBaudRate(slave_) != options_.baud) {
+        // A driver at another rate than the master's hears only noise and does not answer; the
+        // request's line time is the master's rate's, not the driver's, and is not counted.
+        if (options_.noiseAtOtherBaud && WaitUntil(Clock::now() + Turnaround())) Send(LineNoise, sizeof LineNoise);
+        return;
+    }
     if (options_.baud == 0) {
         TickModel();
         const FrameBytes reply = model_.Handle(request);

@@ -14,7 +14,11 @@
 namespace bldcfg {
 
 struct PtyOptions {
-    unsigned baud = 0;  // above 0: requests and replies take the line time of this baud rate
+    // Above 0: requests and replies take the line time of this baud rate, and the driver answers
+    // only requests sent at it, as the master set the terminal. 0: no line time, any rate.
+    unsigned baud = 0;
+    // A request sent at another rate than baud's gets a burst of noise in place of silence.
+    bool noiseAtOtherBaud = false;
     // Pause between a request and its reply; 1 ms when pacing, none otherwise, unless set.
     std::optional<std::chrono::milliseconds> turnaround;
     // Silence that ends a request of unknown length and drops an incomplete one.

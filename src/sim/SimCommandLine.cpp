@@ -69,6 +69,11 @@ SimCommandLine ParseSimCommandLine(const std::vector<std::string>& args) {
             line.help = true;
             continue;
         }
+        if (name == "--noise-at-other-baud") {
+            if (hasValue) throw UsageError(name + " takes no value");
+            pty.noiseAtOtherBaud = true;
+            continue;
+        }
         if (!hasValue) {
             if (i + 1 >= args.size()) {
                 if (name.rfind("--", 0) != 0) throw UsageError("unexpected argument '" + name + "'");
@@ -106,7 +111,10 @@ std::string SimUsage() {
            "\n"
            "  --address N         slave address, 1 to 247 (default 1)\n"
            "  --model 0xNNNN      model code in register 0x8000 (default 0x0100)\n"
-           "  --baud N            take the line time of this baud rate for requests and replies\n"
+           "  --baud N            take the line time of this baud rate for requests and replies,\n"
+           "                      and answer only requests sent at this rate\n"
+           "  --noise-at-other-baud\n"
+           "                      answer a request sent at another rate with line noise\n"
            "  --turnaround-ms N   pause before each reply (default 1 with --baud, else 0)\n"
            "  --state FILE        the driver's EEPROM: settings are loaded from it at start and\n"
            "                      written to it by the save command (0x0001 to 0x8000)\n"

@@ -41,19 +41,12 @@ constexpr int InitialTimeWindow = 1;
 // The largest key below `seconds`: QCPDataContainer::removeBefore also removes the key it is given.
 double JustBefore(double seconds) { return std::nextafter(seconds, -std::numeric_limits<double>::infinity()); }
 
-// The sample nearest to `seconds` in a ring that is not empty; samples are in time order.
+// The sample nearest to `seconds` in a ring that is not empty.
 std::size_t NearestSample(const SampleRing& ring, double seconds) {
-    std::size_t low = 0, high = ring.Size();
-    while (low < high) {
-        const std::size_t middle = low + (high - low) / 2;
-        if (ring[middle].seconds < seconds)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    if (low == ring.Size()) return low - 1;
-    if (low > 0 && seconds - ring[low - 1].seconds < ring[low].seconds - seconds) return low - 1;
-    return low;
+    const std::size_t after = ring.FirstAtOrAfter(seconds);
+    if (after == ring.Size()) return after - 1;
+    if (after > 0 && seconds - ring[after - 1].seconds < ring[after].seconds - seconds) return after - 1;
+    return after;
 }
 
 // Bit i set for each of the AlarmFlags set in the sample.
@@ -201,12 +194,8 @@ void TrendPlot::FollowRing() {
     // An empty ring, or one whose clock went back, holds a new run.
     if (size == 0 || (anyTaken_ && ring_[size - 1].seconds < newestTaken_)) Restart();
     if (size > 0) {
-        std::size_t first = size;
-        if (anyTaken_)
-            while (first > 0 && ring_[first - 1].seconds > newestTaken_) --first;
-        else
-            first = 0;
-        Append(first);
+        const double after = std::nextafter(newestTaken_, std::numeric_limits<double>::infinity());
+        Append(anyTaken_ ? ring_.FirstAtOrAfter(after) : 0);
         DropEvicted();
     }
     MarkChanged();

@@ -1,12 +1,16 @@
 #pragma once
-// Fakes for the three seams of the core: the serial line, the reply timer and the operator's view.
+// Fakes for the seams of the core: the serial line, the reply timer, the operator's view, and the
+// poll schedule's wait timer and clocks.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "link/Seams.h"
+#include "link/SingleShotTimer.h"
+#include "params/Registers.h"
 
 namespace bldcfg::testing {
 
@@ -59,6 +63,40 @@ struct FakeView : OperatorView {
     void AppendTransmitLog(const std::string& line) override { log.push_back(line); }
     int Gauge() const { return gauge.empty() ? 0 : gauge.back(); }
 };
+
+// Expires only when the test says so.
+struct FakeWaitTimer : SingleShotTimer {
+    bool pending = false;
+    int milliseconds = 0;  // of the last Start
+    void Start(int ms) override {
+        pending = true;
+        milliseconds = ms;
+    }
+    void Stop() override { pending = false; }
+};
+
+// Steady and wall clocks that move only when the test moves them, both together.
+struct FakeClocks {
+    std::chrono::steady_clock::time_point steady{std::chrono::hours(1)};
+    std::chrono::system_clock::time_point wall{std::chrono::seconds(1'700'000'000)};
+    void Advance(std::chrono::milliseconds by) {
+        steady += by;
+        wall += by;
+    }
+    auto Steady() {
+        return [this] { return steady; };
+    }
+    auto Wall() {
+        return [this] { return wall; };
+    }
+};
+
+// An image whose word i is first + i.
+inline ParameterImage ImageFrom(std::uint16_t first) {
+    ParameterImage image{};
+    for (std::size_t i = 0; i < BlockWords; ++i) image[i] = static_cast<std::uint16_t>(first + i);
+    return image;
+}
 
 // Parses "01 03 80 00" into bytes.
 inline Bytes Hex(const std::string& text) {

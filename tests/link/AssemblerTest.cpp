@@ -12,6 +12,7 @@ namespace {
 
 using testing::Bytes;
 using testing::Hex;
+using testing::ImageFrom;
 
 Bytes WithCrc(Bytes frame) {
     frame.resize(frame.size() + 2);
@@ -28,12 +29,6 @@ Bytes ReadReply(std::uint8_t slave, std::uint16_t first, std::uint8_t byteCount 
         frame.push_back(static_cast<std::uint8_t>(word & 0xFF));
     }
     return WithCrc(frame);
-}
-
-ParameterImage ImageFrom(std::uint16_t first) {
-    ParameterImage image{};
-    for (std::size_t i = 0; i < BlockWords; ++i) image[i] = static_cast<std::uint16_t>(first + i);
-    return image;
 }
 
 struct Assembler : ::testing::Test {
@@ -282,6 +277,58 @@ TEST_F(Assembler, AddressChangedDuringAssemblyDropsTheFrame) {
     Feed(Bytes(reply.begin() + 10, reply.end()));
     EXPECT_EQ(replyActions, 0);
     EXPECT_EQ(image, ParameterImage{});
+}
+
+// What the poll schedule learns: every request handed to the line, and the end of a transaction
+// that left the line idle.
+struct LineNotifications : Assembler {
+    std::vector<bool> taken;
+    int idles = 0;
+    LineNotifications() {
+        master.onRequestSent = [this](bool t) { taken.push_back(t); };
+        master.onLineIdle = [this] { ++idles; };
+    }
+};
+
+TEST_F(LineNotifications, EveryRequestSaysWhetherThePortTookIt) {
+    const std::uint16_t values[] = {1, 2};
+    master.ReadRegisters(0x8000, 32);
+    master.WriteRegister(0x8006, 1);
+    line.open = false;
+    master.WriteRegisters(0x8014, values, 2);
+    EXPECT_EQ(taken, (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(idles, 0);
+}
+
+TEST_F(LineNotifications, IdleOnlyWhenTheEndingActionSentNothing) {
+    ReadRequest();
+    Feed(ReadReply(1, 3));
+    EXPECT_EQ(idles, 1);
+
+    WriteWithDeferredUpdate(SpeedKp, 100);  // a chain: the echo sends the next request
+    master.replyAction = [this] { master.ReadRegisters(0x8000, 32); };
+    Feed(Hex("01 06 80 06 00 64 41 E0"));
+    EXPECT_EQ(idles, 1);
+    Feed(ReadReply(1, 3));  // the chain's last reply
+    EXPECT_EQ(idles, 2);
+
+    master.ReadRegisters(0x8000, 32);  // a time-out that repeats the request, then one that gives up
+    master.timeoutAction = [this] { master.ReadRegisters(0x8000, 32); };
+    master.ReplyTimerExpired();
+    EXPECT_EQ(idles, 2);
+    master.ReplyTimerExpired();
+    EXPECT_EQ(idles, 3);
+    EXPECT_EQ(view.messages, std::vector<std::string>{"通信超时"});
+}
+
+TEST_F(LineNotifications, LateReplyToAReplacedRequestRunsTheActionButLeavesTheLineBusy) {
+    master.ReadRegisters(0x8000, 32);
+    WriteWithDeferredUpdate(SpeedKp, 100);  // replaces the read before its reply came
+    Feed(ReadReply(1, 3));
+    EXPECT_EQ(image[SpeedKp], 100);  // the late reply runs whatever the slot holds by then
+    EXPECT_EQ(idles, 0);
+    Feed(Hex("01 06 80 06 00 64 41 E0"));
+    EXPECT_EQ(idles, 1);
 }
 
 }  // namespace

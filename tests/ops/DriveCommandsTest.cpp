@@ -7,12 +7,14 @@
 #include "fakes/Fakes.h"
 #include "link/ModbusMaster.h"
 #include "ops/DriveCommands.h"
+#include "ParameterTestSupport.h"
 
 namespace bldcfg {
 namespace {
 
 using testing::Bytes;
 using testing::Hex;
+using testing::ReadReply;
 
 const Bytes ReadBlock = Hex("01 03 80 00 00 20 6D D2");
 const Bytes SoftwareDisable = Hex("01 06 80 0C 00 40 61 F9");
@@ -21,18 +23,6 @@ const Bytes SaveEeprom = Hex("01 06 80 00 00 01 61 CA");
 const Bytes TestWrite = Hex("01 06 80 10 00 82 21 AE");
 const std::string OpenCaption = "关闭串口";
 const std::string Timeout = "通信超时";
-
-// The driver's reply to the read of the block, holding `words`.
-Bytes ReadReply(const ParameterImage& words) {
-    Bytes frame = {0x01, 0x03, 0x40};
-    for (std::uint16_t word : words) {
-        frame.push_back(static_cast<std::uint8_t>(word >> 8));
-        frame.push_back(static_cast<std::uint8_t>(word & 0xFF));
-    }
-    frame.resize(frame.size() + 2);
-    AppendCrc(frame.data(), static_cast<std::uint16_t>(frame.size() - 2));
-    return frame;
-}
 
 ParameterImage DriverWords(std::uint16_t statusWord) {
     ParameterImage words{};

@@ -1,6 +1,6 @@
 #pragma once
-// A master on the fake line with slave address 1, the echo of its last write, and a scratch
-// folder for parameter files.
+// A master on the fake line with slave address 1, the driver's replies to its requests, and a
+// scratch folder for parameter files.
 
 #include <cstdint>
 #include <filesystem>
@@ -21,6 +21,18 @@ inline Bytes WriteFrame(std::uint16_t address, std::uint16_t value) {
     Bytes frame = {0x01, 0x06, static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address),
                    static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value), 0, 0};
     AppendCrc(frame.data(), 6);
+    return frame;
+}
+
+// The driver's reply to the read of the block from slave 1, holding `words`.
+inline Bytes ReadReply(const ParameterImage& words) {
+    Bytes frame = {0x01, 0x03, 0x40};
+    for (std::uint16_t word : words) {
+        frame.push_back(static_cast<std::uint8_t>(word >> 8));
+        frame.push_back(static_cast<std::uint8_t>(word & 0xFF));
+    }
+    frame.resize(frame.size() + 2);
+    AppendCrc(frame.data(), static_cast<std::uint16_t>(frame.size() - 2));
     return frame;
 }
 

@@ -127,7 +127,7 @@ TEST_F(PtyServerTest, PacedLineStillDeliversWholeReplies) {
     options.turnaround = std::chrono::milliseconds(2);
     PtyServer server(model, options);
     server.Start();
-    PortClient client(server.DevicePath());
+    PortClient client(server.DevicePath(), B38400);
     for (int i = 0; i < 2; ++i) {
         const Bytes reply = client.Transact(blockRead, 69);
         ASSERT_EQ(reply.size(), 69u) << i;
@@ -135,6 +135,43 @@ TEST_F(PtyServerTest, PacedLineStillDeliversWholeReplies) {
         EXPECT_TRUE(HasValidCrc(reply.data(), reply.size()));
     }
     EXPECT_EQ(client.Transact(WriteRequest(0x8006, 5), 8), WriteRequest(0x8006, 5));
+}
+
+// A request at another rate than the driver's reaches it as noise: nothing is carried out, and
+// nothing or noise comes back. Without a rate of its own the driver answers at any rate.
+TEST_F(PtyServerTest, DriverAnswersOnlyAtItsOwnBaudRate) {
+    const Bytes modelRead = ReadRequest(0x8000, 1);
+    const Bytes modelReply = Sealed(Hex("01 03 02 01 00"));
+    constexpr auto NothingComes = std::chrono::milliseconds(300);
+    for (const bool noise : {false, true}) {
+        SCOPED_TRACE(noise ? "noise" : "silence");
+        RegisterModel driver;
+        PtyOptions options;
+        options.baud = 9600;
+        options.noiseAtOtherBaud = noise;
+        PtyServer server(driver, options);
+        server.Start();
+        PortClient client(server.DevicePath(), B19200);
+        client.Write(WriteRequest(0x8006, 77));
+        const Bytes heard = client.Read(8, NothingComes);
+        if (noise) {
+            EXPECT_EQ(heard.size(), 7u);
+            EXPECT_FALSE(HasValidCrc(heard.data(), heard.size()));
+        } else {
+            EXPECT_TRUE(heard.empty());
+        }
+        EXPECT_NE(driver.Register(SpeedKp), 77);
+
+        client.SetSpeed(B9600);
+        EXPECT_EQ(client.Transact(modelRead, 7), modelReply);
+    }
+
+    PtyServer server(model);
+    server.Start();
+    for (const speed_t speed : {B1200, B115200}) {
+        PortClient client(server.DevicePath(), speed);
+        EXPECT_EQ(client.Transact(modelRead, 7), modelReply) << speed;
+    }
 }
 
 TEST_F(PtyServerTest, VirtualDriverServesFromConstructionToDestruction) {

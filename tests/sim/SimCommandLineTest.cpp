@@ -12,10 +12,12 @@ TEST(SimCommandLine, DefaultsAndEveryOption) {
     EXPECT_EQ(defaults.options.driver.modelCode, 0x0100);
     EXPECT_EQ(defaults.options.line.baud, 0u);
     EXPECT_FALSE(defaults.options.line.turnaround.has_value());
+    EXPECT_FALSE(defaults.options.line.noiseAtOtherBaud);
 
     const SimCommandLine line = ParseSimCommandLine({"--address", "247", "--model=0x05FF", "--baud", "9600",
                                                      "--turnaround-ms", "3", "--state", "s.txt", "--link=/tmp/p",
-                                                     "--fault", "short:4", "--seed", "0xFFFFFFFF"});
+                                                     "--fault", "short:4", "--seed", "0xFFFFFFFF",
+                                                     "--noise-at-other-baud"});
     EXPECT_EQ(line.options.driver.address, 247);
     EXPECT_EQ(line.options.driver.modelCode, 0x05FF);
     EXPECT_EQ(line.options.line.baud, 9600u);
@@ -25,6 +27,7 @@ TEST(SimCommandLine, DefaultsAndEveryOption) {
     EXPECT_EQ(line.options.driver.fault, FaultMode::ShortReply);
     EXPECT_EQ(line.options.driver.faultCount, 4u);
     EXPECT_EQ(line.options.driver.seed, 0xFFFFFFFFu);
+    EXPECT_TRUE(line.options.line.noiseAtOtherBaud);
     EXPECT_TRUE(ParseSimCommandLine({"--help"}).help);
 }
 
@@ -53,6 +56,7 @@ TEST(SimCommandLine, ErrorsNameTheOptionAndTheProblem) {
         {{"--state="}, "--state needs a file name"},
         {{"--fault", "noisy"}, "--fault takes none, silent, bad-crc, short, exception or byte-count, not 'noisy'"},
         {{"--fault", "short:0"}, "--fault count takes a number from 1"},
+        {{"--noise-at-other-baud=1"}, "--noise-at-other-baud takes no value"},
         {{"--speed", "3"}, "unknown option --speed"},
         {{"extra"}, "unexpected argument 'extra'"},
     };

@@ -51,13 +51,14 @@ struct TempDir {
 // The master's end of the line: the device opened and set up the way a serial port is.
 class PortClient {
 public:
-    explicit PortClient(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK)) {
+    explicit PortClient(const std::string& path, speed_t speed = B9600)
+        : fd_(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK)) {
         termios settings{};
         if (fd_ >= 0 && ::tcgetattr(fd_, &settings) == 0) {
             ::cfmakeraw(&settings);
-            ::cfsetspeed(&settings, B9600);
             ::tcsetattr(fd_, TCSANOW, &settings);
         }
+        SetSpeed(speed);
     }
     ~PortClient() {
         if (fd_ >= 0) ::close(fd_);
@@ -67,6 +68,15 @@ public:
 
     bool IsOpen() const { return fd_ >= 0; }
     int Descriptor() const { return fd_; }
+
+    // The baud rate, as a master sets it on an open port.
+    void SetSpeed(speed_t speed) const {
+        termios settings{};
+        if (fd_ >= 0 && ::tcgetattr(fd_, &settings) == 0) {
+            ::cfsetspeed(&settings, speed);
+            ::tcsetattr(fd_, TCSANOW, &settings);
+        }
+    }
 
     void Write(const Bytes& bytes) const {
         std::size_t done = 0;

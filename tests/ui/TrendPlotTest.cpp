@@ -23,7 +23,7 @@ namespace {
 constexpr std::size_t AlarmMarksGraph = TrendChannelCount;  // drawn after the channels
 
 MonitorSample Sample(double seconds, std::uint16_t commandSpeed = 0, std::uint16_t status = 0) {
-    MonitorSample sample;
+    MonitorSample sample{};
     sample.time = std::chrono::system_clock::now();
     sample.seconds = seconds;
     sample.words[CommandSpeed] = commandSpeed;

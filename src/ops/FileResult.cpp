@@ -1,0 +1,14 @@
+#include "ops/FileResult.h"
+
+#include <cerrno>
+#include <system_error>
+
+namespace bldcfg {
+
+FileResult Failed(std::string reason) { return {false, std::move(reason)}; }
+
+FileResult FailedWithErrno(int error) {
+    return Failed(std::error_code(error != 0 ? error : EIO, std::generic_category()).message());
+}
+
+}  // namespace bldcfg

@@ -1,0 +1,81 @@
+#pragma once
+// The plan of a driver scan: the baud rates and addresses to probe, in the order they are tried,
+// and how long a probe at each rate listens for a reply.
+
+#include <chrono>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace bldcfg {
+
+// The baud rates of the window's list in the order the scan tries them: 9600 first, the window's
+// default and the rate drivers are most often left at; 19200, the Modbus default; then the fast
+// rates chosen for quick polling; the slow rates after them; and last 56000, which is not a
+// standard rate and which few drivers offer.
+inline const std::vector<unsigned> ScanBaudRates = {9600, 19200, 115200, 38400, 57600, 4800, 2400, 1200, 56000};
+
+constexpr std::uint8_t FirstSlaveAddress = 1;
+constexpr std::uint8_t LastSlaveAddress = 247;
+constexpr std::chrono::milliseconds DefaultTurnaround{10};
+
+struct AddressRange {
+    std::uint8_t first = FirstSlaveAddress;
+    std::uint8_t last = LastSlaveAddress;
+};
+
+struct ScanStep {
+    unsigned baud;
+    std::uint8_t address;
+};
+
+// The times of a probe at one baud rate. A character is 10 bits (start, 8 data, stop).
+struct ProbeTiming {
+    // The quiet a driver needs before a request to take it as a new frame: 3.5 characters, and
+    // 1.75 ms above 19200 baud, where Modbus fixes it. Without it the request is lost to the
+    // frame before it, or to the noise a driver at another rate heard.
+    std::chrono::microseconds interFrameGap;
+    // From the request handed over until the first reply byte must have come: the request's
+    // line time, then the turnaround allowance and one character, or the inter-frame gap when
+    // that is longer, so that the next request may follow a silent probe at once.
+    std::chrono::microseconds silence;
+    // From the first byte heard until the whole reply must be in. That byte may be noise heard
+    // before the reply began, so it allows for a whole silence and the reply's other 6 bytes.
+    std::chrono::microseconds restOfReply;
+    // The request's line time, the turnaround allowance and one character: the line-limited
+    // time of a probe of a silent address, which the time of a scan is measured against.
+    std::chrono::microseconds lineLimited;
+};
+
+ProbeTiming ProbeTimingFor(unsigned baud, std::chrono::milliseconds turnaround);
+
+class ScanOptionError : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+class ScanPlan {
+public:
+    // bauds: rates of ScanBaudRates, tried in its order whatever the order given. Throws
+    // ScanOptionError for another rate, an address range outside 1 to 247 or a negative
+    // turnaround allowance.
+    explicit ScanPlan(const std::vector<unsigned>& bauds = ScanBaudRates,
+                      AddressRange addresses = {}, std::chrono::milliseconds turnaround = DefaultTurnaround);
+
+    const std::vector<ScanStep>& Steps() const { return steps_; }
+    ProbeTiming TimingFor(unsigned baud) const { return ProbeTimingFor(baud, turnaround_); }
+    // The sum of every probe's line-limited time.
+    std::chrono::microseconds LineLimitedTime() const;
+
+private:
+    std::vector<ScanStep> steps_;
+    std::chrono::milliseconds turnaround_;
+};
+
+// "9600,19200": rates of ScanBaudRates separated by commas. Throws ScanOptionError.
+std::vector<unsigned> ParseBaudList(const std::string& text);
+// "1-16", or "37" for one address; 1 to 247, the first not above the last. Throws ScanOptionError.
+AddressRange ParseAddressRange(const std::string& text);
+
+}  // namespace bldcfg

@@ -1,0 +1,181 @@
+// Live monitoring for a long stretch against the virtual driver paced at 115200 baud: the poll
+// schedule reads back to back and records every sample to a CSV file, while the operator enters
+// a value and sends a command every second and the driver spoils one of the monitor's reads now
+// and then. At the end the port is closed under the running monitor.
+#include <gtest/gtest.h>
+
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "E2eSupport.h"
+#include "link/QtSingleShotTimer.h"
+#include "ops/CsvRecorder.h"
+#include "ops/PollSchedule.h"
+#include "sim/VirtualDriver.h"
+
+namespace bldcfg {
+namespace {
+
+constexpr int SoakSeconds = 90;
+constexpr unsigned Baud = 115200;
+constexpr FaultMode Faults[] = {FaultMode::Silent, FaultMode::BadCrc, FaultMode::ShortReply, FaultMode::Exception};
+
+VirtualDriverOptions PacedLine() {
+    VirtualDriverOptions options;
+    options.line.baud = Baud;
+    return options;
+}
+
+// Runs the event loop without a pause: QTest::qWait sleeps 10 ms whenever no event is waiting,
+// which would hold back every read that the line has not yet answered.
+void RunFor(int milliseconds) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+std::vector<std::string> Split(const std::string& line) {
+    std::vector<std::string> fields;
+    std::stringstream in(line);
+    for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
+    return fields;
+}
+
+bool IsNumber(const std::string& text) {
+    char* end = nullptr;
+    std::strtod(text.c_str(), &end);
+    return !text.empty() && end == text.c_str() + text.size();
+}
+
+bool IsHexWord(const std::string& text) {
+    return text.size() == 6 && text.compare(0, 2, "0x") == 0 &&
+           text.find_first_not_of("0123456789ABCDEF", 2) == std::string::npos;
+}
+
+struct MonitoredCore {
+    VirtualDriver driver{PacedLine()};
+    testing::CoreOnPort core;
+    QtSingleShotTimer waitTimer;
+    PollSchedule schedule{core.master, core.image, core.replyTimer, waitTimer};
+    CsvRecorder recorder;
+
+    long samples = 0;
+    std::vector<std::string> recorderErrors;
+    bool portClosed = false;
+    std::optional<FaultMode> faultDue;  // spoils the read that follows the next sample
+    int faultsInjected = 0;
+    long samplesAtFault = 0;
+
+    MonitoredCore() {
+        core.Open(driver.DevicePath());
+        schedule.SetBaudRate(static_cast<int>(Baud));
+        waitTimer.onExpired = [this] { schedule.WaitTimerExpired(); };
+        schedule.onSample = [this](const MonitorSample& sample) {
+            ++samples;
+            const FileResult appended = recorder.Append(sample);
+            if (!appended.ok) recorderErrors.push_back(appended.reason);
+            if (faultDue) {
+                // The line is idle and the schedule's next read goes out when this returns.
+                driver.Model().SetFault(*faultDue, 1);
+                faultDue.reset();
+                ++faultsInjected;
+                samplesAtFault = samples;
+            }
+        };
+        schedule.onPortClosed = [this] {
+            portClosed = true;
+            const FileResult closed = recorder.Close();
+            if (!closed.ok) recorderErrors.push_back(closed.reason);
+        };
+    }
+};
+
+TEST(MonitorSoak, FaultsAndOperatorActionsNeitherStopNorSkewTheRecord) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string csv = folder.filePath(QStringLiteral("soak.csv")).toStdString();
+    MonitoredCore m;
+    ASSERT_TRUE(m.recorder.Open(csv).ok);
+    m.schedule.Start();
+
+    std::set<std::uint16_t> entered;
+    std::uint16_t lastEntered = 0;
+    bool disabled = false;
+    for (int second = 0; second < SoakSeconds; ++second) {
+        if (second > 0) {
+            // What the operator sent a second ago has reached the driver, and a spoiled read
+            // was followed by good ones.
+            ASSERT_EQ(m.driver.Model().Register(SpeedKp), lastEntered) << "second " << second;
+            ASSERT_EQ((m.driver.Model().Register(StatusWord) & SoftwareDisableBit) != 0, disabled) << "second " << second;
+            ASSERT_GT(m.samples, m.samplesAtFault) << "no sample after the fault injected at second " << second - 1;
+        }
+        lastEntered = static_cast<std::uint16_t>(100 + second);
+        entered.insert(lastEntered);
+        m.core.entry.EnterPressed(EntryField::SpeedKp, std::to_string(lastEntered));
+        RunFor(250);
+        disabled = second % 2 == 0;
+        if (disabled)
+            m.core.commands.DisableDrive();
+        else
+            m.core.commands.EnableDrive();
+        // A fault well after the operator's operations and its time-out well before the next.
+        RunFor(350);
+        m.faultDue = Faults[second % std::size(Faults)];
+        RunFor(400);
+    }
+    const PollStatus status = m.schedule.Status();
+    m.core.serialPort.Close();
+    ASSERT_TRUE(testing::WaitUntil([&] { return m.portClosed; }));
+    EXPECT_FALSE(m.schedule.IsRunning());
+    EXPECT_FALSE(m.recorder.IsOpen());
+
+    std::printf("  %ld samples in %d s (%.1f a second at the end), %ld replies missed, %d faults injected\n",
+                status.samples, SoakSeconds, status.samplesPerSecond, status.missedReplies, m.faultsInjected);
+    EXPECT_TRUE(m.core.view.messages.empty());
+    EXPECT_TRUE(m.recorderErrors.empty());
+    EXPECT_EQ(m.faultsInjected, SoakSeconds);
+    EXPECT_GE(status.missedReplies, 1);
+    EXPECT_EQ(m.recorder.Rows(), m.samples);
+    EXPECT_GE(m.samples, status.samples);  // and the samples taken after the status
+
+    // The file: one header, one row per sample, every field what its column says.
+    std::ifstream in(csv);
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    const std::vector<std::string> header = Split(line);
+    ASSERT_EQ(line, CsvHeader());
+    long rows = 0;
+    double lastElapsed = -1;
+    std::set<std::uint16_t> speedKpSeen;
+    std::size_t speedKpColumn = 0;
+    while (header[speedKpColumn] != "reg_8006") ++speedKpColumn;
+    while (std::getline(in, line)) {
+        ++rows;
+        const std::vector<std::string> fields = Split(line);
+        ASSERT_EQ(fields.size(), header.size()) << "row " << rows;
+        for (std::size_t i = 1; i < fields.size(); ++i) {
+            const bool hex = header[i] == "status_word" || header[i].compare(0, 4, "reg_") == 0;
+            ASSERT_TRUE(hex ? IsHexWord(fields[i]) : IsNumber(fields[i])) << header[i] << " = " << fields[i];
+        }
+        ASSERT_EQ(fields[0].size(), 29u) << fields[0];  // 2026-12-15T09:06:12.345+01:00
+        const double elapsed = std::strtod(fields[1].c_str(), nullptr);
+        ASSERT_GE(elapsed, lastElapsed);
+        lastElapsed = elapsed;
+        speedKpSeen.insert(static_cast<std::uint16_t>(std::stoul(fields[speedKpColumn], nullptr, 16)));
+    }
+    EXPECT_EQ(rows, m.samples);
+    for (const std::uint16_t value : entered) EXPECT_TRUE(speedKpSeen.count(value)) << "speed kp " << value << " never sampled";
+}
+
+}  // namespace
+}  // namespace bldcfg
