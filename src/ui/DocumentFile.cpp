@@ -6,7 +6,8 @@
 namespace bldcfg {
 
 QString DefaultDocumentFile(const QString& suffix, const QDateTime& now) {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QDir(folder).exists()) folder = QDir::homePath();  // a system without a documents folder
     return QDir(folder).filePath(now.toString(QStringLiteral("'bldcfg-'yyyyMMdd-HHmmss.")) + suffix);
 }
 

@@ -173,7 +173,10 @@ MainWindow::MainWindow(QString settingsPath, PortScan scanPorts, QWidget* parent
     parameterPage->setObjectName(QStringLiteral("parameterPage"));
     helpPage = new QWidget;
     helpPage->setObjectName(QStringLiteral("helpPage"));
+    monitorPage = new MonitorPage(monitor, samples, recorder);
+    monitorPage->setObjectName(QStringLiteral("monitorPage"));
     pages->addTab(parameterPage, QStringLiteral("参数设置"));
+    pages->addTab(monitorPage, QStringLiteral("实时监视"));
     pages->addTab(helpPage, QStringLiteral("帮助"));
 
     BuildParameterPage(std::move(scanPorts));
@@ -189,6 +192,7 @@ void MainWindow::ConnectHandlers() {
         master.ReceiveBytes(buffer, length);
     });
     replyTimer.onExpired = Guarded([this] { master.ReplyTimerExpired(); });
+    monitorWaitTimer.onExpired = Guarded([this] { monitor.WaitTimerExpired(); });
 
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
     const std::pair<QPushButton*, void (MainWindow::*)()> buttons[] = {
@@ -480,7 +484,7 @@ void MainWindow::ShowSettings() { ApplySettingsDisplay(DisplaySettings(image), f
 void MainWindow::ShowImage() {
     const ImageDisplay d = DisplayImage(image);
     setWindowTitle(Text(d.title));
-    ApplySettingsDisplay(d.settings, false);
+    ApplySettingsDisplay(d.settings, monitor.IsRunning());  // a sample leaves the operator's typing
     SetTexts({{adcOffsetValue, d.adcOffset}, {analogInputVoltageValue, d.analogInputVoltage},
                       {supplyVoltageValue, d.supplyVoltage}, {commandSpeedValue, d.commandSpeed},
                       {feedbackSpeedValue, d.feedbackSpeed}, {feedbackCurrentValue, d.feedbackCurrent},
@@ -513,6 +517,7 @@ void MainWindow::SaveSettings() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    monitorPage->StopMonitoring();  // a recording is closed while the window can still report on it
     SaveSettings();  // a failed save is reported and does not keep the window open
     event->accept();
 }
@@ -522,10 +527,12 @@ void MainWindow::ToggleConnection() {
         serialPort.portName = portList->currentText();
         serialPort.baudRate = StrToInt(baudRateList->currentText().toStdString());
         serialPort.Open();
+        monitorPage->PortOpened(serialPort.baudRate);
         // Only now: after a failed open the caption must still say that the port is closed.
         connectionButton->setText(PortOpenCaption);
     } else {
         connectionButton->setText(PortClosedCaption);
+        monitorPage->PortClosed();
         serialPort.Close();
     }
     master.slaveAddress = static_cast<std::uint8_t>(StrToInt(terminalNumberEdit->text().toStdString()) & 0xFF);

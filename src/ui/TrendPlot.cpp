@@ -72,6 +72,18 @@ QString ClockText(std::chrono::system_clock::time_point time) {
     return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("HH:mm:ss.zzz"));
 }
 
+// Elapsed time as h:m:s; the time before monitoring started, left of the first sample while the
+// run is shorter than the window, has no labels.
+class ElapsedTicker : public QCPAxisTickerTime {
+public:
+    ElapsedTicker() { setTimeFormat(QStringLiteral("%h:%m:%s")); }
+
+protected:
+    QString getTickLabel(double tick, const QLocale& locale, QChar formatChar, int precision) override {
+        return tick < 0 ? QString() : QCPAxisTickerTime::getTickLabel(tick, locale, formatChar, precision);
+    }
+};
+
 }  // namespace
 
 TrendPlot::TrendPlot(const SampleRing& ring, QWidget* parent) : QWidget(parent), ring_(ring) {
@@ -141,9 +153,7 @@ void TrendPlot::BuildControls() {
 
 void TrendPlot::BuildPlot() {
     QCPAxisRect* rect = plot->axisRect();
-    auto ticker = QSharedPointer<QCPAxisTickerTime>::create();
-    ticker->setTimeFormat(QStringLiteral("%h:%m:%s"));
-    plot->xAxis->setTicker(ticker);
+    plot->xAxis->setTicker(QSharedPointer<ElapsedTicker>::create());
     plot->yAxis->setLabel(QStringLiteral("速度 (RPM)"));
     plot->yAxis2->setLabel(QStringLiteral("电流 (A)"));
     voltageAxis_ = rect->addAxis(QCPAxis::atRight);
