@@ -12,10 +12,10 @@
 
 #include <qcustomplot.h>
 
-#include <cmath>
 #include <cstdio>
 #include <vector>
 
+#include "SyntheticSamples.h"
 #include "WindowBench.h"
 #include "ops/SampleRing.h"
 #include "params/Registers.h"
@@ -24,28 +24,10 @@
 namespace bldcfg::bench {
 namespace {
 
-constexpr double SampleRate = 130;
 constexpr double GoalMilliseconds = 16;
 constexpr int SamplesPerRedraw = 7;  // 130 a second at 20 redraws a second
 constexpr int AllWindow = 3;         // "全部" in the time-window list
 constexpr int TenSecondWindow = 0;
-
-// A motor that follows a slow speed profile, with noise on the feedback and the current, and a
-// brief over-current alarm every ten minutes.
-MonitorSample SyntheticSample(std::size_t n) {
-    const double seconds = static_cast<double>(n) / SampleRate;
-    MonitorSample sample{};
-    sample.time = std::chrono::system_clock::now();
-    sample.seconds = seconds;
-    const double rpm = 1500 + 1200 * std::sin(seconds / 30);
-    const double noise = std::sin(static_cast<double>(n) * 12.9898) * 15;
-    sample.words[CommandSpeed] = static_cast<std::uint16_t>(rpm * 100 / 60);
-    sample.words[FeedbackSpeed] = static_cast<std::uint16_t>((rpm + noise) * 100 / 60);
-    sample.words[FeedbackCurrent] = static_cast<std::uint16_t>(static_cast<std::int16_t>(250 + 20 * noise));
-    sample.words[SupplyVoltage] = 2400;
-    sample.words[StatusWord] = std::fmod(seconds, 600) < 1 ? 0x0008 : 0;
-    return sample;
-}
 
 struct Redraws {
     std::vector<double> redraw;
@@ -74,8 +56,7 @@ Redraws TimeRedraws(SampleRing& ring, TrendPlot& plot, std::size_t& next, int co
 }
 
 int Run(bool quick) {
-    const std::size_t hour = static_cast<std::size_t>(SampleRate * 3600);
-    const std::size_t held = quick ? hour / 60 : hour;
+    const std::size_t held = quick ? SamplesInAnHour / 60 : SamplesInAnHour;
     const int count = quick ? 5 : 200;
 
     SampleRing ring(held);
@@ -90,7 +71,7 @@ int Run(bool quick) {
     for (int n = 0; n < 10; ++n) QCoreApplication::processEvents();
 
     std::printf("Trend plot redraw, %zu samples held (%.0f min at %.0f/s), %d redraws, %d new samples before each\n",
-                held, static_cast<double>(held) / SampleRate / 60, SampleRate, count, SamplesPerRedraw);
+                held, static_cast<double>(held) / SyntheticRate / 60, SyntheticRate, count, SamplesPerRedraw);
     std::printf("  filling the ring and the graphs: %.0f ms; points per drawn channel: %d\n", fillMs,
                 plot.plot->graph(0)->dataCount());
 

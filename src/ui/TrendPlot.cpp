@@ -90,7 +90,6 @@ TrendPlot::TrendPlot(const SampleRing& ring, QWidget* parent) : QWidget(parent),
     BuildControls();
     BuildPlot();
     redrawTimer_.setSingleShot(true);
-    redrawTimer_.setInterval(RedrawInterval);
     connect(&redrawTimer_, &QTimer::timeout, this, Guarded([this] {
                 if (isVisible()) Redraw();  // a hidden plot is drawn when shown again
             }));
@@ -124,7 +123,7 @@ void TrendPlot::BuildControls() {
     // Choosing a window asks for the newest samples: back to the live edge.
     connect(timeWindowList, &QComboBox::activated, this, Guarded([this] {
                 SetPaused(false);
-                MarkChanged();
+                MarkChanged(false);
             }));
     controls->addWidget(timeWindowList);
 
@@ -208,7 +207,7 @@ void TrendPlot::FollowRing() {
         Append(anyTaken_ ? ring_.FirstAtOrAfter(after) : 0);
         DropEvicted();
     }
-    MarkChanged();
+    MarkChanged(true);
 }
 
 void TrendPlot::Restart() {
@@ -281,7 +280,7 @@ void TrendPlot::DrawChannel(std::size_t channel, bool drawn) {
         valueIndexes_[channel].Clear();
     }
     ShowUsedAxes();
-    MarkChanged();
+    MarkChanged(false);
 }
 
 void TrendPlot::ShowUsedAxes() {
@@ -294,7 +293,7 @@ void TrendPlot::SetPaused(bool paused) {
     paused_ = paused;
     pauseButton->setText(paused ? QStringLiteral("继续") : QStringLiteral("暂停"));
     plot->setInteractions(paused ? QCP::iRangeDrag | QCP::iRangeZoom : QCP::Interactions());
-    MarkChanged();
+    MarkChanged(false);
 }
 
 void TrendPlot::SaveImage() {
@@ -304,18 +303,27 @@ void TrendPlot::SaveImage() {
         ShowMessageBox(this, QMessageBox::Warning, QStringLiteral("无法保存图片 %1").arg(QDir::toNativeSeparators(name)));
 }
 
-void TrendPlot::MarkChanged() {
+// At most one redraw a RedrawInterval. New samples are drawn as soon as the event loop is free,
+// which is when the next read is on the line, so that a redraw seldom keeps a reply waiting;
+// until the interval has passed they wait for the samples that follow.
+void TrendPlot::MarkChanged(bool newSamples) {
     changed_ = true;
-    if (!redrawTimer_.isActive()) redrawTimer_.start();
+    if (!isVisible()) return;  // drawn when shown
+    const qint64 since = lastRedraw_.isValid() ? lastRedraw_.elapsed() : RedrawInterval;
+    int wait = static_cast<int>(std::max<qint64>(RedrawInterval - since, 0));
+    if (newSamples && wait > 0) wait += RedrawInterval;
+    if (!redrawTimer_.isActive() || redrawTimer_.remainingTime() > wait) redrawTimer_.start(wait);
 }
 
 void TrendPlot::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (changed_) MarkChanged();
+    if (changed_) MarkChanged(false);
 }
 
 void TrendPlot::Redraw() {
     changed_ = false;
+    redrawTimer_.stop();
+    lastRedraw_.start();
     if (!paused_) FollowLiveEdge();
     plot->replot();
 }
@@ -376,7 +384,7 @@ void TrendPlot::ShowCursor(QMouseEvent* event) {
         QToolTip::hideText();
     else
         QToolTip::showText(event->globalPosition().toPoint(), alarms, plot);
-    MarkChanged();
+    MarkChanged(false);
 }
 
 QString TrendPlot::AlarmsNear(int x) const {

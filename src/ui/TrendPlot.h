@@ -5,6 +5,7 @@
 // The graphs hold the values of the samples still in the ring, no more: each redraw follows the
 // ring, and a channel that is not drawn holds nothing.
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -81,7 +82,7 @@ private:
     void FitValueAxes();
     void ShowCursor(QMouseEvent* event);
     QString AlarmsNear(int x) const;
-    void MarkChanged();
+    void MarkChanged(bool newSamples);
 
     const SampleRing& ring_;
     std::array<QCPGraph*, TrendChannelCount> graphs_{};
@@ -93,6 +94,7 @@ private:
     std::deque<AlarmMark> marks_;
 
     QTimer redrawTimer_;
+    QElapsedTimer lastRedraw_;
     bool changed_ = false;
     bool paused_ = false;
     bool anyTaken_ = false;       // a sample of this run has been taken in

@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -188,11 +189,26 @@ private slots:
         QTest::qWait(3 * TrendPlot::RedrawInterval);
         QCOMPARE(replots.count(), 1);
 
+        // Samples faster than that: a redraw at most once an interval, and never none.
+        const int before = replots.count();
+        QElapsedTimer clock;
+        clock.start();
+        double newest = 0;
+        for (int s = 0; clock.elapsed() < 10 * TrendPlot::RedrawInterval; ++s) {
+            newest = 0.1 + s * 0.005;
+            f.Push(Sample(newest));
+            QTest::qWait(5);
+        }
+        QVERIFY2(replots.count() - before <= 11, qPrintable(QString::number(replots.count() - before)));
+        QVERIFY(replots.count() > before);
+        QTRY_COMPARE(f.plot.plot->xAxis->range().upper, newest);  // the last samples are drawn too
+
         // A hidden plot is drawn when it shows again.
+        const int shown = replots.count();
         f.plot.hide();
         f.Push(Sample(1));
         QTest::qWait(3 * TrendPlot::RedrawInterval);
-        QCOMPARE(replots.count(), 1);
+        QCOMPARE(replots.count(), shown);
         f.plot.show();
         QVERIFY(replots.wait(1000));
     }
