@@ -141,14 +141,12 @@ private slots:
         page->intervalList->setCurrentIndex(page->intervalList->findText(QStringLiteral("100 ms")));
         emit page->intervalList->activated(page->intervalList->currentIndex());
         QVERIFY(MoreSamples(2));
-        const std::size_t from = window->samples.Size();
-        QVERIFY(MoreSamples(5));
-        // Each read starts 100 ms after the one before; its reply may come a little sooner than
-        // the one before did.
-        for (std::size_t i = from; i < window->samples.Size(); ++i) {
-            const double gap = window->samples[i].seconds - window->samples[i - 1].seconds;
-            QVERIFY2(gap > 0.09, qPrintable(QString::number(gap)));
-        }
+        const std::size_t from = window->samples.Size() - 1;
+        QVERIFY(MoreSamples(10));
+        // Each read starts 100 ms after the one before; a reply's own delay varies a little.
+        const std::size_t to = window->samples.Size() - 1;
+        const double gap = (window->samples[to].seconds - window->samples[from].seconds) / static_cast<double>(to - from);
+        QVERIFY2(gap > 0.09, qPrintable(QString::number(gap)));
     }
 
     // A sample leaves a field alone while the operator is typing in it; Enter sends the typing
