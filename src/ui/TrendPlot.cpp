@@ -305,14 +305,22 @@ void TrendPlot::SaveImage() {
 
 // At most one redraw a RedrawInterval. New samples are drawn as soon as the event loop is free,
 // which is when the next read is on the line, so that a redraw seldom keeps a reply waiting;
-// until the interval has passed they wait for the samples that follow.
+// until they are due they wait for the samples that follow.
 void TrendPlot::MarkChanged(bool newSamples) {
     changed_ = true;
     if (!isVisible()) return;  // drawn when shown
-    const qint64 since = lastRedraw_.isValid() ? lastRedraw_.elapsed() : RedrawInterval;
-    int wait = static_cast<int>(std::max<qint64>(RedrawInterval - since, 0));
+    const int interval = newSamples ? SampleRedrawInterval() : RedrawInterval;
+    const qint64 since = lastRedraw_.isValid() ? lastRedraw_.elapsed() : interval;
+    int wait = static_cast<int>(std::max<qint64>(interval - since, 0));
     if (newSamples && wait > 0) wait += RedrawInterval;
     if (!redrawTimer_.isActive() || redrawTimer_.remainingTime() > wait) redrawTimer_.start(wait);
+}
+
+// A long window moves by a pixel only when a pixel's time has passed: new samples are drawn
+// twice a pixel, at least once a second.
+int TrendPlot::SampleRedrawInterval() const {
+    const double secondsPerPixel = plot->xAxis->range().size() / std::max(plot->axisRect()->width(), 1);
+    return std::clamp(static_cast<int>(secondsPerPixel * 1000 / 2), RedrawInterval, LongestSampleRedrawInterval);
 }
 
 void TrendPlot::showEvent(QShowEvent* event) {

@@ -45,6 +45,7 @@ public:
     bool IsPaused() const { return paused_; }
 
     static constexpr int RedrawInterval = 50;  // ms: about 20 redraws a second at most
+    static constexpr int LongestSampleRedrawInterval = 1000;  // ms, for the longest windows
 
     QCustomPlot* plot;
     std::array<QCheckBox*, TrendChannelCount> channelBoxes{};
@@ -83,6 +84,7 @@ private:
     void ShowCursor(QMouseEvent* event);
     QString AlarmsNear(int x) const;
     void MarkChanged(bool newSamples);
+    int SampleRedrawInterval() const;
 
     const SampleRing& ring_;
     std::array<QCPGraph*, TrendChannelCount> graphs_{};

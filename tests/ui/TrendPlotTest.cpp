@@ -213,6 +213,28 @@ private slots:
         QVERIFY(replots.wait(1000));
     }
 
+    // In a window of ten minutes a pixel is about a second: new samples are drawn about twice a
+    // second, not twenty times.
+    void LongWindowsAreRedrawnLessOften() {
+        PlotFixture f;
+        QVERIFY(QTest::qWaitForWindowExposed(&f.plot));
+        for (int s = 0; s < 700; ++s) f.ring.Push(Sample(s));
+        f.plot.FollowRing();
+        f.plot.timeWindowList->setCurrentIndex(2);
+        f.plot.Redraw();
+        QSignalSpy replots(f.plot.plot, &QCustomPlot::afterReplot);
+        QElapsedTimer clock;
+        clock.start();
+        double newest = 0;
+        for (int s = 0; clock.elapsed() < 6 * TrendPlot::RedrawInterval; ++s) {
+            newest = 700 + s * 0.005;
+            f.Push(Sample(newest));
+            QTest::qWait(5);
+        }
+        QVERIFY2(replots.count() <= 1, qPrintable(QString::number(replots.count())));
+        QTRY_COMPARE_WITH_TIMEOUT(f.plot.plot->xAxis->range().upper, newest, 2000);
+    }
+
     void AlarmMarksShowWhereABitRisesWithItsName() {
         PlotFixture f(6);
         const std::uint16_t statuses[] = {0x00, 0x01, 0x01, 0x00, 0x09, 0x49};
