@@ -16,13 +16,11 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "e2e/ScanOnPort.h"
+#include "cli/ScanOnPort.h"
 #include "sim/VirtualDriver.h"
 
 namespace bldcfg::bench {
 namespace {
-
-using testing::ScanOnPort;
 
 constexpr std::chrono::minutes Guard{5};
 constexpr double FindGoalSeconds = 2.0;

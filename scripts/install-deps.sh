@@ -11,6 +11,7 @@ packages=(
   libmodbus-dev
   libqcustomplot-dev
   clang libclang-rt-14-dev
+  dpkg-dev file lintian desktop-file-utils
 )
 
 missing=()

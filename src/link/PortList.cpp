@@ -8,12 +8,23 @@
 
 namespace bldcfg {
 
+QList<QSerialPortInfo> AvailablePorts() {
+    QList<QSerialPortInfo> ports;
+    QStringList seen;
+    for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts()) {
+        if (seen.contains(port.portName())) continue;
+        seen << port.portName();
+        ports << port;
+    }
+    std::sort(ports.begin(), ports.end(), [](const QSerialPortInfo& a, const QSerialPortInfo& b) {
+        return NaturalLess(a.portName().toStdString(), b.portName().toStdString());
+    });
+    return ports;
+}
+
 QStringList AvailablePortNames() {
     QStringList names;
-    for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts()) names << port.portName();
-    names.removeDuplicates();
-    std::sort(names.begin(), names.end(),
-              [](const QString& a, const QString& b) { return NaturalLess(a.toStdString(), b.toStdString()); });
+    for (const QSerialPortInfo& port : AvailablePorts()) names << port.portName();
     return names;
 }
 

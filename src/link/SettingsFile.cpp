@@ -23,14 +23,18 @@ bool ReadIni(const QString& path, IniFile& ini) {
 
 }  // namespace
 
-QString SettingsFilePath() {
-    const QString programDir = QCoreApplication::applicationDirPath();
-    const QString beside = QDir(programDir).filePath(FileName);
-    if (QFileInfo::exists(beside) || QFileInfo(programDir).isWritable()) return beside;
+QString SettingsFilePath(const QString& programFolder) {
+    // Root may write to /usr/bin, but an installed program must not leave files among the
+    // system's programs. The build tree keeps its programs in the build folder itself.
+    const bool installed = QFileInfo(programFolder).fileName() == QLatin1String("bin");
+    const QString beside = QDir(programFolder).filePath(FileName);
+    if (!installed && (QFileInfo::exists(beside) || QFileInfo(programFolder).isWritable())) return beside;
     const QString configDir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     QDir().mkpath(configDir);
     return QDir(configDir).filePath(FileName);
 }
+
+QString SettingsFilePath() { return SettingsFilePath(QCoreApplication::applicationDirPath()); }
 
 ConnectionSettings LoadConnectionSettings(const QString& path) {
     IniFile ini;

@@ -9,7 +9,10 @@
 namespace bldcfg {
 
 // "isp.ini" beside the executable when that folder already holds one or may be written;
-// otherwise in the user's configuration folder for this program, which is created.
+// otherwise in the user's configuration folder for this program, which is created. An installed
+// program (in a folder named bin, as the install puts it) always uses the configuration folder.
+QString SettingsFilePath(const QString& programFolder);
+// The same for this program's folder.
 QString SettingsFilePath();
 
 // A missing or unreadable file gives the defaults.

@@ -62,9 +62,10 @@ void DriveCommands::SaveToEeprom() {
     master_.replyAction = [this] { SaveEepromIfStopped(); };
 }
 
-// Any set bit of StatusWord, an alarm or the software disable, means the drive is stopped.
+bool DriveStopped(const ParameterImage& image) { return image[StatusWord] != 0; }
+
 void DriveCommands::SaveEepromIfStopped() {
-    if (image_[StatusWord] == 0) {
+    if (!DriveStopped(image_)) {
         view_.ShowMessage("请按\"软件禁能\"停机后再保存EEPROM");
         return;
     }

@@ -14,6 +14,10 @@ namespace bldcfg {
 // The caption of the port toggle while the port is closed.
 constexpr const char* ClosedPortCaption = "打开串口";
 
+// Any set bit of StatusWord, an alarm or the software disable, means the drive is stopped, and
+// only a stopped drive may save its parameters to EEPROM.
+bool DriveStopped(const ParameterImage& image);
+
 class DriveCommands {
 public:
     DriveCommands(ModbusMaster& master, ParameterImage& image, ReplyTimer& timer, OperatorView& view);

@@ -5,7 +5,7 @@
 
 namespace bldcfg {
 
-FileResult Failed(std::string reason) { return {false, std::move(reason)}; }
+FileResult Failed(std::string reason, FileProblem problem) { return {false, std::move(reason), problem}; }
 
 FileResult FailedWithErrno(int error) {
     return Failed(std::error_code(error != 0 ? error : EIO, std::generic_category()).message());

@@ -1,43 +1,32 @@
 #include "ops/ParameterEntry.h"
 
-#include <algorithm>
 #include <array>
 #include <optional>
 
 #include "ops/EntryValues.h"
-#include "params/Conversions.h"
-#include "params/ModelTable.h"
+#include "params/ParameterTable.h"
 
 namespace bldcfg {
 namespace {
 
-constexpr long long LargestWord = 0xFFFF;
-
-// The register each field writes, in the order of EntryField.
-constexpr std::array<Register, 9> FieldRegister = {
-    SpeedKp,
-    SpeedKi,
-    SpeedLimit,
-    CurrentLimit,
-    OverCurrentTime,
-    CurrentLimitGain,
-    AccelTime,
-    DecelTime,
-    ThresholdSpeed,
+// The setting each field enters, in the order of EntryField.
+constexpr std::array<ParameterId, 9> FieldSetting = {
+    ParameterId::SpeedKp,
+    ParameterId::SpeedKi,
+    ParameterId::SpeedLimit,
+    ParameterId::CurrentLimit,
+    ParameterId::OverCurrentTime,
+    ParameterId::CurrentLimitGain,
+    ParameterId::AccelTime,
+    ParameterId::DecelTime,
+    ParameterId::ThresholdSpeed,
 };
 
-// A decimal entry times its scale, rounded. Clamped first, far outside 16 bits, so that a huge
-// pasted number still counts as too large instead of overflowing the conversion to an integer.
-long long ScaledDecimal(const std::string& text, int scale) {
-    constexpr long double Bound = 1e15L;
-    return RoundToNearest(std::clamp(StrToFloat(text) * scale, -Bound, Bound));
-}
+const ParameterInfo& SettingOf(EntryField field) { return Parameter(FieldSetting[static_cast<std::size_t>(field)]); }
 
 }  // namespace
 
-bool TakesPoint(EntryField field) {
-    return field == EntryField::CurrentLimit || field == EntryField::AccelTime || field == EntryField::DecelTime;
-}
+bool TakesPoint(EntryField field) { return TakesDecimals(SettingOf(field).scale); }
 
 ParameterEntry::ParameterEntry(ModbusMaster& master, ParameterImage& image, OperatorView& view)
     : master_(master), image_(image), view_(view) {}
@@ -51,58 +40,28 @@ void ParameterEntry::KeyPress(EntryField field, char16_t& key, const std::string
 }
 
 void ParameterEntry::EnterPressed(EntryField field, const std::string& text) {
-    std::optional<std::uint16_t> value;
-    switch (field) {
-    case EntryField::SpeedKp:
-    case EntryField::SpeedKi:
-    case EntryField::CurrentLimitGain:
-        value = FitRegister(StrToInt(text), IntegerText(LargestWord), view_);
-        break;
-    case EntryField::SpeedLimit:
-    case EntryField::ThresholdSpeed:
-        value = SpeedEntry(text, view_);
-        break;
-    case EntryField::CurrentLimit: {
-        // The model's cap applies to the full value, so a number too large for the register
-        // is capped like any other value above the model's limit.
-        long long hundredths = ScaledDecimal(text, 100);
-        const auto cap = CurrentLimitCapFor(image_[ModelCode]);
-        if (cap && hundredths > cap->largest) {
-            view_.ShowMessage(cap->message);
-            hundredths = cap->largest;
-        }
-        value = FitRegister(hundredths, GeneralText(LargestWord, 100), view_);
-        break;
-    }
-    case EntryField::OverCurrentTime: {
-        // Two milliseconds a unit, the remainder dropped; a negative time is refused rather
-        // than truncated to 0.
-        const long long ms = StrToInt(text);
-        value = FitRegister(ms < 0 ? ms : ms / 2, IntegerText(2 * LargestWord + 1), view_);
-        break;
-    }
-    case EntryField::AccelTime:
-    case EntryField::DecelTime:
-        value = FitRegister(ScaledDecimal(text, 10), GeneralText(LargestWord, 10), view_);
-        break;
-    }
-    if (value) SendDeferred(FieldRegister[static_cast<std::size_t>(field)], *value);
+    const ParameterInfo& setting = SettingOf(field);
+    const std::optional<std::uint16_t> value = ShowEntryMessages(ConvertEntry(setting, text, image_[ModelCode]), view_);
+    if (value) SendDeferred(setting.word, *value);
 }
 
 void ParameterEntry::SelectMotorConfig(int hallIndex, int poleIndex) {
-    if (hallIndex < 0 || hallIndex > 3) return;
-    if (poleIndex < 0 || poleIndex >= static_cast<int>(PolePairCodes.size())) return;
-    SendDeferred(MotorConfig, static_cast<std::uint16_t>(hallIndex * 256 + PolePairCodes[poleIndex]));
+    const ParameterInfo& hallAngle = Parameter(ParameterId::HallAngle);
+    const ParameterInfo& polePairs = Parameter(ParameterId::PolePairs);
+    const Choice* hall = ChoiceAt(hallAngle, hallIndex);
+    const Choice* poles = ChoiceAt(polePairs, poleIndex);
+    if (!hall || !poles) return;
+    // The word is built from both lists alone: hall index in the high byte, pole pairs in the low.
+    SendDeferred(MotorConfig, WithField(polePairs, WithField(hallAngle, 0, hall->value), poles->value));
 }
 
 void ParameterEntry::SelectInputMode(int index) {
-    if (index < 0 || index > 4) return;
-    SendDeferred(InputMode, static_cast<std::uint16_t>(index));
+    if (const Choice* mode = ChoiceAt(Parameter(ParameterId::InputMode), index)) SendDeferred(InputMode, mode->value);
 }
 
-void ParameterEntry::SelectEnablePolarity(int index) { SendPolarityBit(0x0001, index); }
-void ParameterEntry::SelectDirectionPolarity(int index) { SendPolarityBit(0x0004, index); }
-void ParameterEntry::SelectBrakePolarity(int index) { SendPolarityBit(0x0002, index); }
+void ParameterEntry::SelectEnablePolarity(int index) { SendPolarity(ParameterId::EnablePolarity, index); }
+void ParameterEntry::SelectDirectionPolarity(int index) { SendPolarity(ParameterId::DirectionPolarity, index); }
+void ParameterEntry::SelectBrakePolarity(int index) { SendPolarity(ParameterId::BrakePolarity, index); }
 
 void ParameterEntry::SendDeferred(std::size_t word, std::uint16_t value) {
     master_.WriteRegister(RegisterAddress(word), value);
@@ -110,10 +69,11 @@ void ParameterEntry::SendDeferred(std::size_t word, std::uint16_t value) {
 }
 
 // The image takes the bit before the write goes out, whatever the reply.
-void ParameterEntry::SendPolarityBit(std::uint16_t mask, int index) {
-    std::uint16_t& word = image_[SignalPolarity];
-    word = static_cast<std::uint16_t>(index != 0 ? word | mask : word & ~mask);
-    master_.WriteRegister(RegisterAddress(SignalPolarity), word);
+void ParameterEntry::SendPolarity(ParameterId polarity, int index) {
+    const ParameterInfo& bit = Parameter(polarity);
+    std::uint16_t& word = image_[bit.word];
+    word = WithField(bit, word, index != 0 ? 1 : 0);
+    master_.WriteRegister(RegisterAddress(bit.word), word);
 }
 
 }  // namespace bldcfg

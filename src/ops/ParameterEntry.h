@@ -7,6 +7,7 @@
 
 #include "link/ModbusMaster.h"
 #include "link/Seams.h"
+#include "params/ParameterTable.h"
 #include "params/Registers.h"
 
 namespace bldcfg {
@@ -54,7 +55,7 @@ public:
 
 private:
     void SendDeferred(std::size_t word, std::uint16_t value);
-    void SendPolarityBit(std::uint16_t mask, int index);
+    void SendPolarity(ParameterId polarity, int index);
 
     ModbusMaster& master_;
     ParameterImage& image_;

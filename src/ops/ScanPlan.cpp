@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "link/LineTime.h"
+
 namespace bldcfg {
 namespace {
 
@@ -11,17 +13,11 @@ namespace {
 // of the low addresses, which drivers rarely leave, at every rate; then all the others.
 constexpr AddressRange AddressTiers[] = {{1, 1}, {2, 16}, {17, 247}};
 
-constexpr long long BitsPerCharacter = 10;
 constexpr long long RequestBits = 8 * BitsPerCharacter;    // address, function, register, count, CRC
 constexpr long long ReplyBits = 7 * BitsPerCharacter;      // address, function, byte count, one register, CRC
 constexpr long long InterFrameBits = 35;                   // 3.5 characters
 constexpr unsigned FixedGapAbove = 19200;
 constexpr std::chrono::microseconds FixedGap{1750};
-
-// The line time of `bits` at `baud`, rounded up to the microsecond.
-std::chrono::microseconds LineTime(long long bits, unsigned baud) {
-    return std::chrono::microseconds((bits * 1000000 + baud - 1) / baud);
-}
 
 // Decimal digits only; nothing for anything else, or for more digits than any rate has.
 std::optional<unsigned> Digits(const std::string& text) {

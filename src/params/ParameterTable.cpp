@@ -189,6 +189,11 @@ const Choice* FindChoice(const ParameterInfo& parameter, const std::string& name
     return nullptr;
 }
 
+const Choice* ChoiceAt(const ParameterInfo& parameter, int position) {
+    if (position < 0 || static_cast<std::size_t>(position) >= parameter.choices.count) return nullptr;
+    return parameter.choices.first + position;
+}
+
 std::uint16_t FieldValue(const ParameterInfo& parameter, std::uint16_t word) {
     return static_cast<std::uint16_t>(word >> parameter.shift & parameter.mask);
 }

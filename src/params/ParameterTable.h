@@ -114,6 +114,8 @@ const ParameterInfo& Parameter(ParameterId id);
 const ParameterInfo* FindParameter(const std::string& name);
 // By choice name; nullptr when the field has no such choice.
 const Choice* FindChoice(const ParameterInfo& parameter, const std::string& name);
+// By position in the window's list; nullptr outside the list, such as -1 for no selection.
+const Choice* ChoiceAt(const ParameterInfo& parameter, int position);
 
 std::uint16_t FieldValue(const ParameterInfo& parameter, std::uint16_t word);
 // The word with the parameter's field replaced by `field`; the other bits stay.

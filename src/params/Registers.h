@@ -58,7 +58,4 @@ constexpr std::uint16_t SoftwareDisableCommand = 0x0040;
 constexpr std::uint16_t SoftwareEnableCommand = 0x0000;  // also clears the alarms
 constexpr std::uint16_t SaveEepromCommand = 0x0001;       // written to ModelCode
 
-// Pole-pair counts that the motor list offers, in list order.
-constexpr std::array<std::uint8_t, 6> PolePairCodes = {1, 2, 4, 5, 8, 10};
-
 }  // namespace bldcfg

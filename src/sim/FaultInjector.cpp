@@ -20,11 +20,18 @@ bool FaultInjector::FailsRequest() {
     return true;
 }
 
+std::uint16_t FaultInjector::Kept(std::uint16_t value) {
+    if (mode_ != FaultMode::Clamp || value <= ClampLimit) return value;
+    Consume();
+    return ClampLimit;
+}
+
 FrameBytes FaultInjector::Damage(FrameBytes reply) {
     if (reply.size() < 5) return reply;  // nothing to answer
     switch (mode_) {
     case FaultMode::None:
     case FaultMode::Exception:
+    case FaultMode::Clamp:
         return reply;
     case FaultMode::Silent:
         reply.clear();

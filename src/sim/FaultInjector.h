@@ -1,6 +1,7 @@
 #pragma once
 // Line and driver faults for testing a master: a reply that never comes, a damaged CRC, a reply
-// cut short, an exception instead of the answer, or a read reply with a wrong byte count.
+// cut short, an exception instead of the answer, a read reply with a wrong byte count, or a
+// driver that keeps less than it was told while echoing the request.
 
 #include "sim/SlaveReplies.h"
 
@@ -13,7 +14,10 @@ enum class FaultMode {
     ShortReply,      // only the first half of the reply goes out
     Exception,       // the driver fails the request: exception 04, nothing carried out
     WrongByteCount,  // a read reply loses its last register and says so, with a correct CRC
+    Clamp,           // a setting written above ClampLimit is kept as ClampLimit; the echo is unchanged
 };
+
+constexpr std::uint16_t ClampLimit = 1000;
 
 class FaultInjector {
 public:
@@ -24,6 +28,8 @@ public:
     bool FailsRequest();
     // The reply as it reaches the line.
     FrameBytes Damage(FrameBytes reply);
+    // What the driver keeps of a setting written with `value`; a clamped write counts as one fault.
+    std::uint16_t Kept(std::uint16_t value);
 
 private:
     void Consume();

@@ -98,7 +98,7 @@ bool RegisterModel::Write(std::size_t word, std::uint16_t value) {
     }
     // Everything else that is not a setting is measured by the driver and cannot be written.
     if (IsSetting(word)) {
-        block_[word] = value;
+        block_[word] = faults_.Kept(value);
         motion_.UpdateCommand(block_);
     }
     return true;

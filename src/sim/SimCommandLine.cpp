@@ -10,6 +10,7 @@ const std::pair<const char*, FaultMode> FaultNames[] = {
     {"none", FaultMode::None},           {"silent", FaultMode::Silent},
     {"bad-crc", FaultMode::BadCrc},      {"short", FaultMode::ShortReply},
     {"exception", FaultMode::Exception}, {"byte-count", FaultMode::WrongByteCount},
+    {"clamp", FaultMode::Clamp},
 };
 
 // A decimal number, or a hexadecimal one after "0x", from `low` to `high`.
@@ -44,7 +45,7 @@ void ParseFault(const std::string& text, DriverOptions& driver) {
         }
     }
     if (!known)
-        throw UsageError("--fault takes none, silent, bad-crc, short, exception or byte-count, not '" + name + "'");
+        throw UsageError("--fault takes none, silent, bad-crc, short, exception, byte-count or clamp, not '" + name + "'");
     driver.faultCount =
         colon == std::string::npos ? 0 : static_cast<unsigned>(Number("--fault count", text.substr(colon + 1), 1, 1000000));
 }
@@ -69,9 +70,9 @@ SimCommandLine ParseSimCommandLine(const std::vector<std::string>& args) {
             line.help = true;
             continue;
         }
-        if (name == "--noise-at-other-baud") {
+        if (name == "--version" || name == "--noise-at-other-baud") {
             if (hasValue) throw UsageError(name + " takes no value");
-            pty.noiseAtOtherBaud = true;
+            (name == "--version" ? line.version : pty.noiseAtOtherBaud) = true;
             continue;
         }
         if (!hasValue) {
@@ -120,9 +121,11 @@ std::string SimUsage() {
            "                      written to it by the save command (0x0001 to 0x8000)\n"
            "  --link PATH         keep a symbolic link PATH to the device\n"
            "  --fault MODE[:N]    damage replies: none, silent, bad-crc, short, exception (04),\n"
-           "                      byte-count; with :N only the next N replies\n"
+           "                      byte-count; or clamp: keep a setting written above 1000 as\n"
+           "                      1000 while echoing the request; with :N only the next N times\n"
            "  --seed N            seed of the supply voltage noise (default 1)\n"
-           "  --help              show this text\n";
+           "  --help              show this text\n"
+           "  --version           show the version\n";
 }
 
 }  // namespace bldcfg

@@ -12,6 +12,7 @@ namespace bldcfg {
 struct SimCommandLine {
     VirtualDriverOptions options;
     bool help = false;
+    bool version = false;
 };
 
 class UsageError : public std::invalid_argument {

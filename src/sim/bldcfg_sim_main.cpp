@@ -25,6 +25,10 @@ int main(int argc, char** argv) {
         std::cout << SimUsage();
         return 0;
     }
+    if (commandLine.version) {
+        std::cout << "bldcfg-sim " BLDCFG_VERSION "\n";
+        return 0;
+    }
 
     // Blocked before the server thread exists, so that only sigwait below receives them.
     sigset_t stopSignals;

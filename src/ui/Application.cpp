@@ -22,6 +22,7 @@ void InstallFontSubstitutes() {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("bldcfg"));
+    setDesktopFileName(QStringLiteral("bldcfg"));  // a Wayland shell finds the menu entry and its icon by it
     setWindowIcon(QIcon(QStringLiteral(":/icons/bldcfg.svg")));
     InstallFontSubstitutes();
     InstallQtTranslation(*this, QLibraryInfo::path(QLibraryInfo::TranslationsPath));

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "ScanOnPort.h"
+#include "cli/ScanOnPort.h"
 #include "sim/VirtualDriver.h"
 
 namespace bldcfg {
@@ -33,7 +33,7 @@ TEST(DriverScanOnPort, FindsADriverAtAnOddRateAndAddressAndNothingElse) {
         options.line.baud = c.baud;
         options.line.noiseAtOtherBaud = c.noiseAtOtherBaud;
         VirtualDriver driver(options);
-        testing::ScanOnPort scanner;
+        ScanOnPort scanner;
         scanner.Open(driver.PortName());
         ASSERT_EQ(scanner.Run(ScanPlan(ScanBaudRates, c.addresses), 30s),
                   ScanEnd::Completed)

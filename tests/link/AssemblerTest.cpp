@@ -218,6 +218,19 @@ TEST_F(Assembler, StalePartialFrameIsCompletedByTheNextReply) {
     EXPECT_EQ(image[SpeedKp], 100);  // the second, whole echo was found after the stale one
 }
 
+TEST_F(Assembler, DiscardedPartialFrameLetsTheNextReplyStandAlone) {
+    WriteWithDeferredUpdate(SpeedKp, 100);
+    const Bytes echo = Hex("01 06 80 06 00 64 41 E0");
+    Feed(Bytes(echo.begin(), echo.begin() + 3));
+    master.ReplyTimerExpired();
+    view.messages.clear();
+    master.DiscardPartialReply();
+    WriteWithDeferredUpdate(SpeedKp, 100);  // the request again
+    Feed(echo);
+    EXPECT_TRUE(view.messages.empty());
+    EXPECT_EQ(image[SpeedKp], 100);
+}
+
 TEST_F(Assembler, TricklingReplyDoesNotRestartThePeriod) {
     ReadRequest();
     FeedBytewise(ReadReply(1, 3));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <sys/stat.h>
 
 #include "ops/ParameterFile.h"
@@ -105,6 +107,7 @@ TEST_F(ParameterFile, LoadRefusesAnyOtherLengthAndLeavesTheImage) {
         const FileResult result = LoadParameterFile(file, image);
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.reason, "文件长度不是64字节");
+        EXPECT_EQ(result.problem, FileProblem::WrongLength);
         EXPECT_EQ(image, Pattern());
     }
 }
@@ -112,17 +115,18 @@ TEST_F(ParameterFile, LoadRefusesAnyOtherLengthAndLeavesTheImage) {
 TEST_F(ParameterFile, LoadRefusesWhatIsNotAFile) {
     const auto fifo = folder / "pipe.esp";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const std::pair<std::filesystem::path, const char*> cases[] = {
-        {folder / "missing.esp", "文件不存在"},
-        {folder.path, "文件不存在"},
-        {fifo, "无法打开文件"},  // would block waiting for a writer if it were opened
+    const std::tuple<std::filesystem::path, const char*, FileProblem> cases[] = {
+        {folder / "missing.esp", "文件不存在", FileProblem::Missing},
+        {folder.path, "文件不存在", FileProblem::Missing},
+        {fifo, "无法打开文件", FileProblem::Unreadable},  // would block waiting for a writer if it were opened
     };
-    for (const auto& [path, reason] : cases) {
+    for (const auto& [path, reason, problem] : cases) {
         SCOPED_TRACE(path);
         ParameterImage image = Pattern();
         const FileResult result = LoadParameterFile(path, image);
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.reason, reason);
+        EXPECT_EQ(result.problem, problem);
         EXPECT_EQ(image, Pattern());
     }
 }

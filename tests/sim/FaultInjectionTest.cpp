@@ -53,6 +53,19 @@ TEST(FaultInjection, LostRepliesStillCarryOutTheWriteAFailedRequestDoesNot) {
     EXPECT_EQ(model.Register(SpeedKp), 11);
 }
 
+TEST(FaultInjection, ClampKeepsLessThanWrittenAndEchoesTheRequest) {
+    RegisterModel model;
+    model.SetFault(FaultMode::Clamp, 2);
+    EXPECT_EQ(model.Handle(WriteRequest(0x8011, 5000)), WriteRequest(0x8011, 5000));
+    EXPECT_EQ(model.Register(SpeedLimit), ClampLimit);
+    EXPECT_EQ(model.Handle(WriteRequest(0x8006, 999)), WriteRequest(0x8006, 999));
+    EXPECT_EQ(model.Register(SpeedKp), 999) << "a value within the limit is kept";
+    model.Handle(WriteRequest(0x801F, 2000));
+    EXPECT_EQ(model.Register(ThresholdSpeed), ClampLimit);
+    model.Handle(WriteRequest(0x8011, 4000));
+    EXPECT_EQ(model.Register(SpeedLimit), 4000) << "two clamped writes, then the fault is over";
+}
+
 TEST(FaultInjection, ACountLimitsTheFaultToTheNextReplies) {
     RegisterModel model;
     model.SetFault(FaultMode::BadCrc, 2);

@@ -29,6 +29,8 @@ TEST(SimCommandLine, DefaultsAndEveryOption) {
     EXPECT_EQ(line.options.driver.seed, 0xFFFFFFFFu);
     EXPECT_TRUE(line.options.line.noiseAtOtherBaud);
     EXPECT_TRUE(ParseSimCommandLine({"--help"}).help);
+    EXPECT_TRUE(ParseSimCommandLine({"--version"}).version);
+    EXPECT_FALSE(defaults.version);
 }
 
 TEST(SimCommandLine, FaultNames) {
@@ -36,6 +38,7 @@ TEST(SimCommandLine, FaultNames) {
         {"none", FaultMode::None, 0},          {"silent", FaultMode::Silent, 0},
         {"bad-crc:1", FaultMode::BadCrc, 1},   {"short", FaultMode::ShortReply, 0},
         {"exception", FaultMode::Exception, 0}, {"byte-count:2", FaultMode::WrongByteCount, 2},
+        {"clamp:3", FaultMode::Clamp, 3},
     };
     for (const auto& c : cases) {
         const DriverOptions driver = ParseSimCommandLine({"--fault", c.text}).options.driver;
@@ -54,9 +57,10 @@ TEST(SimCommandLine, ErrorsNameTheOptionAndTheProblem) {
         {{"--turnaround-ms", ""}, "--turnaround-ms takes a number"},
         {{"--baud"}, "--baud needs a value"},
         {{"--state="}, "--state needs a file name"},
-        {{"--fault", "noisy"}, "--fault takes none, silent, bad-crc, short, exception or byte-count, not 'noisy'"},
+        {{"--fault", "noisy"}, "--fault takes none, silent, bad-crc, short, exception, byte-count or clamp, not 'noisy'"},
         {{"--fault", "short:0"}, "--fault count takes a number from 1"},
         {{"--noise-at-other-baud=1"}, "--noise-at-other-baud takes no value"},
+        {{"--version=2"}, "--version takes no value"},
         {{"--speed", "3"}, "unknown option --speed"},
         {{"extra"}, "unexpected argument 'extra'"},
     };

@@ -1,3 +1,4 @@
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,10 +10,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "UiTestSupport.h"
+#include "params/ParameterTable.h"
 #include "ui/MainWindow.h"
 
 namespace bldcfg {
@@ -109,6 +112,34 @@ private slots:
 
     // Three typed characters at most; a longer text put there by the program stays whole, and
     // typing can shorten it or replace it but not lengthen it.
+    // The command line and the recorder name values by the parameter table; its captions and list
+    // items must be the window's own.
+    void CaptionsAndListItemsAreTheParameterTables() {
+        QTemporaryDir dir;
+        auto window = MakeWindow(dir);  // the dialogs are its children
+        QStringList labels;
+        for (const QLabel* label : window->findChildren<QLabel*>()) labels << label->text();
+        QList<QStringList> lists;
+        for (const QComboBox* list : window->findChildren<QComboBox*>()) {
+            QStringList items;
+            for (int i = 0; i < list->count(); ++i) items << list->itemText(i);
+            lists << items;
+        }
+        for (const ParameterInfo& p : ParameterTable()) {
+            if (!*p.caption) continue;  // the model code, shown in the title
+            const QString caption = QString::fromUtf8(p.caption);
+            // A caption stands alone, or ends a dialog's label (" 0      0      0   第0 段速:").
+            const bool shown = std::any_of(labels.begin(), labels.end(), [&](const QString& text) {
+                return text == caption || text.endsWith(' ' + caption) || text.endsWith('\n' + caption);
+            });
+            QVERIFY2(shown, p.name);
+            if (p.kind != ParameterKind::Setting || p.scale != Scale::Choice) continue;
+            QStringList items;
+            for (const Choice& choice : p.choices) items << QString::fromUtf8(choice.caption);
+            QVERIFY2(lists.contains(items), p.name);
+        }
+    }
+
     void TerminalNumberTakesThreeTypedCharacters() {
         QTemporaryDir dir;
         auto window = MakeWindow(dir);

@@ -1,7 +1,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -38,6 +40,7 @@ class SettingsTest : public QObject {
     }
 
 private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }  // a scratch configuration folder
     void init() { QFile::remove(Path()); }
 
     void MissingFileGivesFirstPortAnd9600() {
@@ -153,6 +156,22 @@ private slots:
 
     void FileLivesBesideAWritableProgram() {
         QCOMPARE(SettingsFilePath(), QDir(QCoreApplication::applicationDirPath()).filePath("isp.ini"));
+    }
+
+    // Also for root, who may write to /usr/bin, and also when an earlier run left a file there.
+    void InstalledProgramKeepsTheFileInTheConfigurationFolder() {
+        const QString configFile =
+            QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).filePath("isp.ini");
+        const QString bin = dir.filePath("usr/bin");
+        QVERIFY(QDir().mkpath(bin));
+        QCOMPARE(SettingsFilePath(bin), configFile);
+        WriteAll(QDir(bin).filePath("isp.ini"), "[通信参数]\n");
+        QCOMPARE(SettingsFilePath(bin), configFile);
+        QVERIFY(QFileInfo(configFile).dir().exists());
+
+        const QString portable = dir.filePath("bldcfg-portable");
+        QVERIFY(QDir().mkpath(portable));
+        QCOMPARE(SettingsFilePath(portable), QDir(portable).filePath("isp.ini"));
     }
 
     void OpeningTheDropDownScansAgainAndKeepsTheText() {

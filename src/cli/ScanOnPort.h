@@ -1,7 +1,7 @@
 #pragma once
 // The driver scan over the serial component and the Qt reply timer, wired as a program wires it:
 // the port's received bytes and the timer's expiries go to the scan, and the scan switches the
-// open port from rate to rate. The end-to-end tests and the scan benchmark run it.
+// open port from rate to rate. The scan command, the end-to-end tests and the scan benchmark run it.
 
 #include <QEventLoop>
 #include <QString>
@@ -12,12 +12,13 @@
 #include <optional>
 #include <string>
 
+#include "cli/StopSignals.h"
 #include "link/QtReplyTimer.h"
 #include "link/SerialPort.h"
 #include "ops/DriverScan.h"
 #include "ops/ScanPlan.h"
 
-namespace bldcfg::testing {
+namespace bldcfg {
 
 struct ScanOnPort {
     SerialPort serialPort;
@@ -49,24 +50,29 @@ struct ScanOnPort {
         serialPort.Open();
     }
 
-    // Runs the event loop until the scan of `plan` has ended. A scan still running after
-    // `deadline` is stopped: a guard against a hanging run, not a measurement.
-    ScanEnd Run(const ScanPlan& plan, std::chrono::milliseconds deadline) {
+    // Runs the event loop until the scan of `plan` has ended. A stop request (StopSignals) stops
+    // the scan, and so does `deadline`: a guard against a hanging run, not a measurement.
+    ScanEnd Run(const ScanPlan& plan, std::optional<std::chrono::milliseconds> deadline = std::nullopt) {
         QEventLoop loop;
         std::optional<ScanEnd> end;
         scan.onFinished = [&](ScanEnd how) {
             end = how;
             loop.quit();
         };
+        QuitOnStop(loop);
         QTimer guard;
         guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, &loop, [this] { scan.Stop(); });
-        guard.start(deadline);
+        QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+        if (deadline) guard.start(*deadline);
         scan.Start(plan);
-        if (!end) loop.exec();  // a scan may end inside Start
+        // A scan may end inside Start; the loop quits early only to stop it.
+        while (!end) {
+            if (!StopRequested()) loop.exec();
+            scan.Stop();
+        }
         scan.onFinished = nullptr;
         return *end;
     }
 };
 
-}  // namespace bldcfg::testing
+}  // namespace bldcfg

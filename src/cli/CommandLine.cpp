@@ -1,0 +1,169 @@
+#include "cli/CommandLine.h"
+
+#include <QSet>
+
+#include <limits>
+
+#include "params/ParameterTable.h"
+
+namespace bldcfg {
+namespace {
+
+const OptionSpec CommonOptions[] = {
+    {"port", "DEV", "the serial port: /dev/ttyUSB0, ttyUSB0, COM3; required except for ports"},
+    {"baud", "N", "baud rate (default 9600)"},
+    {"address", "N", "the driver's slave address, 1 to 247 (default 1)"},
+    {"timeout", "MS", "reply time-out of each request (default: the longer of 200 ms\n"
+                      "and the line time of the request and its reply plus 50 ms)"},
+    {"retries", "N", "repetitions of a request that gets no valid reply (default 3)"},
+    {"json", "", "machine-readable output on stdout"},
+    {"quiet", "", "only results and errors"},
+    {"help", "", "show this text"},
+    {"version", "", "show the version"},
+};
+
+[[noreturn]] void Usage(const QString& message) { throw CliError(ExitCode::Usage, message.toStdString()); }
+
+QCommandLineOption ParserOption(const OptionSpec& spec) {
+    QStringList names{QString::fromLatin1(spec.name)};
+    if (names.front() == QLatin1String("help")) names.prepend(QStringLiteral("h"));
+    if (*spec.valueName) return QCommandLineOption(names, QString::fromUtf8(spec.description), QString::fromLatin1(spec.valueName));
+    return QCommandLineOption(names, QString::fromUtf8(spec.description));
+}
+
+int WholeNumber(const QString& option, const QString& text, int low, int high) {
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < low || value > high)
+        Usage(QStringLiteral("--%1 takes a whole number from %2 to %3, not '%4'").arg(option).arg(low).arg(high).arg(text));
+    return value;
+}
+
+const Command* FindCommand(const QString& name) {
+    for (const Command& command : Commands())
+        if (name == QLatin1String(command.name)) return &command;
+    return nullptr;
+}
+
+bool IsCommonOption(const QString& name) {
+    for (const OptionSpec& spec : CommonOptions)
+        if (name == QLatin1String(spec.name)) return true;
+    return name == QLatin1String("h");
+}
+
+bool TakesOption(const Command& command, const QString& name) {
+    for (const OptionSpec& spec : command.options)
+        if (name == QLatin1String(spec.name)) return true;
+    return false;
+}
+
+QString OptionText(const OptionSpec& spec) {
+    QString text = QStringLiteral("--") + QString::fromLatin1(spec.name);
+    if (*spec.valueName) text += ' ' + QString::fromLatin1(spec.valueName);
+    return text;
+}
+
+QString HelpRow(const QString& left, const QString& right) {
+    constexpr int LeftColumn = 26;
+    const QString indent(LeftColumn, ' ');
+    QString row = QStringLiteral("  ") + left;
+    row = row.length() < LeftColumn ? row.leftJustified(LeftColumn) : row + '\n' + indent;
+    return row + QString(right).replace('\n', '\n' + indent) + '\n';
+}
+
+QString ParameterRow(const ParameterInfo& p) {
+    QString row = QStringLiteral("  ") + QString::fromLatin1(p.name).leftJustified(22) +
+                  QString::fromUtf8(p.unit).leftJustified(5);
+    QString range;
+    if (p.kind == ParameterKind::Setting || p.scale == Scale::Choice) range = QString::fromStdString(RangeText(p));
+    if (p.cappedByModel) range += QStringLiteral(", at most 10 or 20 A by model");
+    return row + range.leftJustified(46) + ' ' + QString::fromUtf8(p.caption) + '\n';
+}
+
+}  // namespace
+
+CommandLine::CommandLine(const QStringList& args) {
+    parser_.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    QSet<QString> added;
+    for (const OptionSpec& spec : CommonOptions) {
+        parser_.addOption(ParserOption(spec));
+        added.insert(QString::fromLatin1(spec.name));
+    }
+    for (const Command& command : Commands()) {
+        for (const OptionSpec& spec : command.options) {
+            if (added.contains(QString::fromLatin1(spec.name))) continue;
+            parser_.addOption(ParserOption(spec));
+            added.insert(QString::fromLatin1(spec.name));
+        }
+    }
+    if (!parser_.parse(args)) Usage(parser_.errorText());
+
+    helpAsked = parser_.isSet(QStringLiteral("help"));
+    versionAsked = parser_.isSet(QStringLiteral("version"));
+    if (helpAsked || versionAsked) return;
+
+    arguments = parser_.positionalArguments();
+    if (arguments.isEmpty()) Usage(QStringLiteral("no command given"));
+    const QString name = arguments.takeFirst();
+    command = FindCommand(name);
+    if (!command) Usage(QStringLiteral("unknown command '%1'").arg(name));
+    for (const QString& option : parser_.optionNames()) {
+        if (!IsCommonOption(option) && !TakesOption(*command, option))
+            Usage(QStringLiteral("--%1 does not go with %2").arg(option, name));
+    }
+    if (arguments.size() < command->fewestArguments)
+        Usage(QStringLiteral("%1 needs %2").arg(name, QString::fromLatin1(command->arguments)));
+    if (command->mostArguments >= 0 && arguments.size() > command->mostArguments)
+        Usage(QStringLiteral("unexpected argument '%1'").arg(arguments.at(command->mostArguments)));
+
+    json = parser_.isSet(QStringLiteral("json"));
+    quiet = parser_.isSet(QStringLiteral("quiet"));
+    link.port = parser_.value(QStringLiteral("port"));
+    if (command->needsPort && link.port.isEmpty()) Usage(QStringLiteral("%1 needs --port").arg(name));
+    link.baud = Integer("baud", 1, std::numeric_limits<int>::max(), link.baud);
+    link.address = static_cast<std::uint8_t>(Integer("address", 1, 247, link.address));
+    if (parser_.isSet(QStringLiteral("timeout"))) link.timeoutMs = Integer("timeout", 1, 600000, 0);
+    link.retries = Integer("retries", 0, 1000, link.retries);
+}
+
+int CommandLine::Integer(const char* option, int low, int high, int fallback) const {
+    const QString name = QString::fromLatin1(option);
+    if (!parser_.isSet(name)) return fallback;
+    return WholeNumber(name, parser_.value(name), low, high);
+}
+
+QString HelpText() {
+    QString text = QStringLiteral(
+        "Usage: bldcfg-cli [options] COMMAND [ARGUMENTS]\n"
+        "Configures and watches one brushless DC motor driver over Modbus RTU, in the units of the\n"
+        "configuration window.\n\nCommands:\n");
+    for (const Command& command : Commands()) {
+        text += HelpRow(QString::fromLatin1(command.name) + ' ' + QString::fromLatin1(command.arguments),
+                        QString::fromUtf8(command.summary));
+        for (const OptionSpec& spec : command.options)
+            text += HelpRow(QStringLiteral("  ") + OptionText(spec), QString::fromUtf8(spec.description));
+    }
+    text += QStringLiteral("\nOptions:\n");
+    for (const OptionSpec& spec : CommonOptions) text += HelpRow(OptionText(spec), QString::fromUtf8(spec.description));
+
+    text += QStringLiteral(
+        "\nSettings (set and get), with their unit, range and caption on the window. A value is typed in\n"
+        "the unit shown, with decimals for A and s, as in set speed-limit=3000 accel-time=1.5:\n");
+    for (const ParameterInfo& p : ParameterTable())
+        if (p.kind == ParameterKind::Setting) text += ParameterRow(p);
+    text += QStringLiteral("\nMonitored values (get); model-code is shown as the edition in the window's title:\n");
+    for (const ParameterInfo& p : ParameterTable())
+        if (p.kind == ParameterKind::Monitored) text += ParameterRow(p);
+
+    text += QStringLiteral(
+        "\nExit codes:\n"
+        "  0  success\n"
+        "  1  usage error\n"
+        "  2  no reply from the driver, no driver found by scan, or the port cannot be opened\n"
+        "  3  verify or diff found a difference\n"
+        "  4  refused: a value out of range, a save while the drive runs\n"
+        "  5  file error\n");
+    return text;
+}
+
+}  // namespace bldcfg

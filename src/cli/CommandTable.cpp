@@ -1,0 +1,47 @@
+#include "cli/Commands.h"
+
+namespace bldcfg {
+namespace {
+
+const OptionSpec Force{"force", "", "save even while the drive runs"};
+
+}  // namespace
+
+const std::vector<Command>& Commands() {
+    static const std::vector<Command> commands = {
+        {"ports", "", "list the serial ports the system reports", false, 0, 0, {}, RunPorts},
+        {"read", "", "read the block once: every setting and monitored value, the edition, the alarms", true, 0, 0,
+         {{"raw", "", "also the 32 register words"}}, RunRead},
+        {"get", "NAME...", "read the block once and show the named values", true, 1, -1, {}, RunGet},
+        {"set", "NAME=VALUE...", "write settings in their units, each confirmed by the driver's echo", true, 1, -1, {},
+         RunSet},
+        {"disable", "", "software disable: stop the drive", true, 0, 0, {}, RunDisable},
+        {"enable", "", "software enable", true, 0, 0, {}, RunEnable},
+        {"clear-alarms", "", "clear the alarms", true, 0, 0, {}, RunClearAlarms},
+        {"save-eeprom", "", "save the driver's settings to its EEPROM; only while the drive is stopped", true, 0, 0,
+         {Force}, RunSaveEeprom},
+        {"download", "FILE.esp", "read the block and save it as a parameter file", true, 1, 1, {}, RunDownload},
+        {"upload", "FILE.esp", "write a parameter file's settings into the driver, one register at a time", true, 1, 1,
+         {{"verify", "", "read the block back and compare the uploaded settings"},
+          {"save-eeprom", "", "then save to EEPROM, only while the drive is stopped"},
+          Force},
+         RunUpload},
+        {"diff", "FILE.esp", "show where the driver's settings differ from a parameter file", true, 1, 1, {}, RunDiff},
+        {"monitor", "", "poll the block and show a line per sample until Ctrl+C", true, 0, 0,
+         {{"interval", "MS", "time between samples (default 200)"},
+          {"duration", "S", "stop after this many seconds"},
+          {"csv", "FILE", "record the samples in FILE instead, in the monitoring page's CSV format"}},
+         RunMonitor},
+        {"scan", "", "find drivers whose baud rate or address is not known: each rate, most common first,\n"
+                     "addresses 1 to 16 first; a line per driver found (baud, address, model code, edition);\n"
+                     "exit 2 when none answers. Without --bauds every rate is tried, whatever --baud says",
+         true, 0, 0,
+         {{"bauds", "LIST", "the rates to try, as 9600,19200 (default: all nine of the window's list)"},
+          {"addresses", "FROM-TO", "the addresses to probe, as 1-16 or 37 (default 1-247)"},
+          {"turnaround", "MS", "the driver's turnaround allowed for in each probe's time-out (default 10)"}},
+         RunScan},
+    };
+    return commands;
+}
+
+}  // namespace bldcfg

@@ -1,0 +1,146 @@
+// download, upload and diff: parameter files against the driver.
+
+#include <QJsonArray>
+
+#include <filesystem>
+
+#include "cli/CommandContext.h"
+#include "cli/DriveControl.h"
+#include "cli/Progress.h"
+#include "cli/ValueReport.h"
+#include "ops/ParameterFile.h"
+#include "ops/ParameterUpload.h"
+#include "ops/SettingsComparison.h"
+
+namespace bldcfg {
+namespace {
+
+std::filesystem::path PathOf(const QString& name) { return std::filesystem::path(name.toStdU16String()); }
+
+QString ProblemText(const FileResult& result) {
+    switch (result.problem) {
+    case FileProblem::Missing:
+        return QStringLiteral("no such file");
+    case FileProblem::Unreadable:
+        return QStringLiteral("cannot read it");
+    case FileProblem::WrongLength:
+        return QStringLiteral("not a parameter file: it is not 64 bytes long");
+    case FileProblem::None:
+    case FileProblem::System:
+        break;
+    }
+    return QString::fromStdString(result.reason);
+}
+
+[[noreturn]] void FileFailed(const QString& what, const QString& name, const FileResult& result) {
+    throw CliError(ExitCode::FileError, QStringLiteral("cannot %1 %2: %3").arg(what, name, ProblemText(result)).toStdString());
+}
+
+ParameterImage LoadFile(const QString& name) {
+    ParameterImage image{};
+    const FileResult loaded = LoadParameterFile(PathOf(name), image);
+    if (!loaded.ok) FileFailed(QStringLiteral("load"), name, loaded);
+    return image;
+}
+
+QString Name(const ParameterInfo& p) { return QString::fromLatin1(p.name); }
+
+void ReportMismatches(const Output& out, const std::vector<UploadMismatch>& mismatches, QJsonObject& document) {
+    QJsonArray list;
+    for (const UploadMismatch& m : mismatches) {
+        const ParameterInfo& p = *m.parameter;
+        list.append(QJsonObject{{"register", HexWord(m.address)},
+                                {"name", Name(p)},
+                                {"unit", QString::fromUtf8(p.unit)},
+                                {"written", JsonValue(p, m.written)},
+                                {"read_back", JsonValue(p, m.readBack)},
+                                {"written_raw", m.written},
+                                {"read_back_raw", m.readBack}});
+        if (!out.Json())
+            out.Line(QStringLiteral("mismatch %1 %2: written %3, read back %4 (%5 / %6)")
+                         .arg(HexWord(m.address), Name(p), ValueWithUnit(p, m.written), ValueWithUnit(p, m.readBack),
+                              HexWord(m.written), HexWord(m.readBack)));
+    }
+    document.insert(QStringLiteral("mismatches"), list);
+}
+
+}  // namespace
+
+ExitCode RunDownload(CommandContext& context) {
+    const QString name = context.line.arguments.front();
+    const ParameterImage& image = context.Session().ReadBlock();
+    const FileResult saved = SaveParameterFile(PathOf(name), image);
+    if (!saved.ok) FileFailed(QStringLiteral("save"), name, saved);
+    if (context.out.Json())
+        context.out.Document({{"file", name}, {"saved", true}});
+    else
+        context.out.Confirm(QStringLiteral("saved the driver's registers to %1").arg(name));
+    return ExitCode::Success;
+}
+
+ExitCode RunUpload(CommandContext& context) {
+    const QString name = context.line.arguments.front();
+    const ParameterImage file = LoadFile(name);  // a bad file fails before the driver is touched
+    const bool verify = context.line.IsSet("verify");
+    const bool save = context.line.IsSet("save-eeprom");
+    DriverSession& session = context.Session();
+    {
+        const int count = static_cast<int>(UploadTable.size());
+        Progress progress(QStringLiteral("upload"), count, context.out.Quiet());
+        for (int i = 0; i < count; ++i) {
+            const UploadEntry& entry = UploadTable[static_cast<std::size_t>(i)];
+            session.WriteRegister(entry.address, file[entry.word]);
+            progress.Show(i + 1);
+        }
+    }
+    QJsonObject document{{"file", name}, {"uploaded", static_cast<int>(UploadTable.size())}};
+    context.out.Confirm(QStringLiteral("uploaded %1 registers from %2").arg(UploadTable.size()).arg(name));
+    if (!verify && !save) {
+        if (context.out.Json()) context.out.Document(document);
+        return ExitCode::Success;
+    }
+    // One read serves both: the comparison, and the save's check that the drive is stopped.
+    const ParameterImage readBack = session.ReadBlock();
+    if (verify) {
+        const std::vector<UploadMismatch> mismatches = VerifyUpload(file, readBack);
+        ReportMismatches(context.out, mismatches, document);
+        document.insert(QStringLiteral("verified"), mismatches.empty());
+        if (!mismatches.empty()) {
+            if (context.out.Json()) context.out.Document(document);
+            Output::Warn(QStringLiteral("verify failed: %1 register(s) read back other than written%2")
+                             .arg(mismatches.size())
+                             .arg(save ? QStringLiteral("; not saved to EEPROM") : QString()));
+            return ExitCode::Mismatch;
+        }
+        context.out.Confirm(QStringLiteral("verified: the driver holds the file's settings"));
+    }
+    if (save) {
+        SaveToEeprom(context, readBack);
+        document.insert(QStringLiteral("saved"), true);
+        context.out.Confirm(QStringLiteral("saved to EEPROM"));
+    }
+    if (context.out.Json()) context.out.Document(document);
+    return ExitCode::Success;
+}
+
+ExitCode RunDiff(CommandContext& context) {
+    const QString name = context.line.arguments.front();
+    const ParameterImage file = LoadFile(name);
+    const ParameterImage& driver = context.Session().ReadBlock();
+    const std::vector<const ParameterInfo*> differing = DifferingSettings(file, driver);
+    QJsonArray list;
+    for (const ParameterInfo* p : differing) {
+        list.append(QJsonObject{{"name", Name(*p)},
+                                {"unit", QString::fromUtf8(p->unit)},
+                                {"file", JsonValue(*p, file[p->word])},
+                                {"driver", JsonValue(*p, driver[p->word])}});
+        if (!context.out.Json())
+            context.out.Line(QStringLiteral("%1: file %2, driver %3")
+                                 .arg(Name(*p), ValueWithUnit(*p, file[p->word]), ValueWithUnit(*p, driver[p->word])));
+    }
+    if (context.out.Json()) context.out.Document({{"equal", differing.empty()}, {"differences", list}});
+    if (differing.empty()) context.out.Confirm(QStringLiteral("the driver holds the file's settings"));
+    return differing.empty() ? ExitCode::Success : ExitCode::Mismatch;
+}
+
+}  // namespace bldcfg

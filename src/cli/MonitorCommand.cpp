@@ -1,0 +1,157 @@
+// monitor: the block polled at an interval, a line per sample or a row of the monitoring page's
+// CSV recording, until Ctrl+C or the duration ends.
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QTimer>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+
+#include "cli/CommandContext.h"
+#include "cli/StopSignals.h"
+#include "cli/ValueReport.h"
+#include "ops/CsvRecorder.h"
+
+namespace bldcfg {
+namespace {
+
+constexpr int DefaultIntervalMs = 200;
+
+// The monitored values of a sample line; the status flags are summed up in the last two columns.
+std::vector<const ParameterInfo*> SampledValues() {
+    std::vector<const ParameterInfo*> values;
+    for (const ParameterInfo& p : ParameterTable())
+        if (p.kind == ParameterKind::Monitored && p.id != ParameterId::ModelCode && p.word != StatusWord)
+            values.push_back(&p);
+    values.push_back(&Parameter(ParameterId::SoftwareDisabled));
+    return values;
+}
+
+std::optional<qint64> DurationMs(const CommandLine& line) {
+    if (!line.IsSet("duration")) return std::nullopt;
+    bool ok = false;
+    const double seconds = line.Value("duration").toDouble(&ok);
+    if (!ok || seconds <= 0 || seconds > 1e9)
+        throw CliError(ExitCode::Usage, "--duration takes a number of seconds above 0, not '" +
+                                            line.Value("duration").toStdString() + "'");
+    return static_cast<qint64>(seconds * 1000);
+}
+
+class SamplePrinter {
+public:
+    explicit SamplePrinter(const Output& out) : out_(out), values_(SampledValues()) {
+        columns_ << QStringLiteral("time_s");
+        for (const ParameterInfo* p : values_) columns_ << QString::fromStdString(CsvColumnName(*p));
+        columns_ << QStringLiteral("alarms");
+        if (!out_.Json()) out_.Line(columns_.join(' '));
+    }
+
+    void Print(qint64 elapsedMs, const ParameterImage& image) const {
+        const double seconds = static_cast<double>(elapsedMs) / 1000;
+        if (out_.Json()) {
+            QJsonObject sample{{"time_s", seconds}};
+            for (const ParameterInfo* p : values_) sample.insert(QString::fromLatin1(p->name), JsonValue(*p, image[p->word]));
+            sample.insert(QStringLiteral("alarms"), QJsonArray::fromStringList(ActiveAlarms(image)));
+            out_.Document(sample);
+            return;
+        }
+        QStringList cells{QString::number(seconds, 'f', 3)};
+        for (const ParameterInfo* p : values_) cells << QString::fromStdString(ValueText(*p, image[p->word]));
+        cells << ActiveAlarms(image).join('+');
+        if (cells.back().isEmpty()) cells.back() = QStringLiteral("none");
+        QString line;
+        for (int i = 0; i < cells.size(); ++i) line += cells[i].leftJustified(columns_[i].size()) + ' ';
+        out_.Line(line.trimmed());
+    }
+
+private:
+    const Output& out_;
+    const std::vector<const ParameterInfo*> values_;
+    QStringList columns_;
+};
+
+[[noreturn]] void RecordingFailed(const QString& name, const FileResult& result) {
+    throw CliError(ExitCode::FileError, QStringLiteral("cannot record to %1: %2").arg(name, QString::fromStdString(result.reason)).toStdString());
+}
+
+// Where the samples go: the CSV file when one is named, else a line each on stdout.
+class SampleSink {
+public:
+    SampleSink(const Output& out, const QString& csvName) : csvName_(csvName) {
+        if (csvName_.isEmpty()) {
+            printer_.emplace(out);
+            return;
+        }
+        const FileResult opened = recorder_.Open(std::filesystem::path(csvName_.toStdU16String()));
+        if (!opened.ok) RecordingFailed(csvName_, opened);
+    }
+
+    void Take(qint64 elapsedMs, std::chrono::system_clock::time_point time, const ParameterImage& image) {
+        if (printer_) {
+            printer_->Print(elapsedMs, image);
+            return;
+        }
+        const FileResult appended = recorder_.Append({time, static_cast<double>(elapsedMs) / 1000, image});
+        if (!appended.ok) RecordingFailed(csvName_, appended);
+    }
+
+    // Closes the file; how many samples it holds.
+    long Finish() {
+        const FileResult closed = recorder_.Close();
+        if (!closed.ok) RecordingFailed(csvName_, closed);
+        return recorder_.Rows();
+    }
+
+private:
+    const QString csvName_;
+    std::optional<SamplePrinter> printer_;
+    CsvRecorder recorder_;
+};
+
+// Waits until the clock reaches `untilMs`, or a stop request comes.
+void WaitUntil(const QElapsedTimer& clock, qint64 untilMs) {
+    const qint64 left = untilMs - clock.elapsed();
+    if (left <= 0 || StopRequested()) return;
+    QEventLoop loop;
+    QuitOnStop(loop);
+    QTimer::singleShot(static_cast<int>(left), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+}  // namespace
+
+ExitCode RunMonitor(CommandContext& context) {
+    const int intervalMs = context.line.Integer("interval", 1, 3600 * 1000, DefaultIntervalMs);
+    const std::optional<qint64> durationMs = DurationMs(context.line);
+    const QString csvName = context.line.Value("csv");
+    DriverSession& session = context.Session();
+    CatchStopSignals();
+    SampleSink sink(context.out, csvName);
+    QElapsedTimer clock;
+    clock.start();
+    for (qint64 next = 0; !StopRequested() && !(durationMs && next >= *durationMs); next += intervalMs) {
+        WaitUntil(clock, next);
+        if (StopRequested()) break;
+        const qint64 sampled = clock.elapsed();
+        const auto time = std::chrono::system_clock::now();
+        try {
+            sink.Take(sampled, time, session.ReadBlock());
+        } catch (const ExchangeInterrupted&) {
+            break;
+        }
+        // A read that took longer than the interval skips the samples it ran over.
+        while (next + intervalMs < clock.elapsed()) next += intervalMs;
+    }
+    const long recorded = sink.Finish();
+    if (csvName.isEmpty()) return ExitCode::Success;
+    if (context.out.Json())
+        context.out.Document({{"file", csvName}, {"recorded", static_cast<qint64>(recorded)}});
+    else
+        context.out.Confirm(QStringLiteral("recorded %1 samples in %2").arg(recorded).arg(csvName));
+    return ExitCode::Success;
+}
+
+}  // namespace bldcfg

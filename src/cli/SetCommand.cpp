@@ -1,0 +1,94 @@
+// set NAME=VALUE...: settings in their units, through the window's entry conversion, each
+// written and confirmed by its echo.
+
+#include <QJsonArray>
+
+#include "cli/CommandContext.h"
+#include "cli/ValueReport.h"
+#include "ops/EntryValues.h"
+#include "params/Conversions.h"
+
+namespace bldcfg {
+namespace {
+
+struct Assignment {
+    const ParameterInfo* setting;
+    QString text;
+};
+
+struct PlannedWrite {
+    const Assignment* assignment;
+    std::uint16_t field;
+    std::optional<CurrentLimitCap> cap;
+};
+
+[[noreturn]] void Fail(ExitCode code, const QString& message) { throw CliError(code, message.toStdString()); }
+
+Assignment Parse(const QString& assignment) {
+    const qsizetype equals = assignment.indexOf('=');
+    if (equals <= 0) Fail(ExitCode::Usage, QStringLiteral("'%1' is not NAME=VALUE").arg(assignment));
+    const QString name = assignment.left(equals);
+    const ParameterInfo* setting = FindParameter(name.toStdString());
+    if (!setting) Fail(ExitCode::Usage, QStringLiteral("unknown name '%1' (bldcfg-cli --help lists them)").arg(name));
+    if (setting->kind != ParameterKind::Setting)
+        Fail(ExitCode::Usage, QStringLiteral("%1 is a monitored value; it cannot be set").arg(name));
+    return {setting, assignment.mid(equals + 1)};
+}
+
+// The field value for the text, or the refusal.
+PlannedWrite Plan(const Assignment& assignment, std::uint16_t modelCode) {
+    const ParameterInfo& setting = *assignment.setting;
+    const QString name = QString::fromLatin1(setting.name);
+    const QString& text = assignment.text;
+    if (setting.scale == Scale::Choice) {
+        const Choice* choice = FindChoice(setting, text.toStdString());
+        if (!choice)
+            Fail(ExitCode::Usage, QStringLiteral("%1 takes %2, not '%3'")
+                                      .arg(name, QString::fromStdString(RangeText(setting)), text));
+        return {&assignment, choice->value, std::nullopt};
+    }
+    EntryValue value;
+    try {
+        value = ConvertEntry(setting, text.toStdString(), modelCode);
+    } catch (const ConversionError& error) {
+        Fail(ExitCode::Usage, name + QStringLiteral(": ") + QString::fromStdString(error.what()));
+    }
+    if (!value.raw)
+        Fail(ExitCode::Refused,
+             QStringLiteral("%1=%2: out of range (0 ~ %3)").arg(name, text, QString::fromStdString(value.largest)));
+    return {&assignment, *value.raw, value.cap};
+}
+
+}  // namespace
+
+ExitCode RunSet(CommandContext& context) {
+    std::vector<Assignment> assignments;  // a wrong name fails before the port opens
+    for (const QString& text : context.line.arguments) assignments.push_back(Parse(text));
+    DriverSession& session = context.Session();
+    // The model code sets the current limit's cap, and a list's setting shares its word with others.
+    ParameterImage image = session.ReadBlock();
+    // Every value passes before the first is written: one refusal writes nothing.
+    std::vector<PlannedWrite> writes;
+    for (const Assignment& assignment : assignments) writes.push_back(Plan(assignment, image[ModelCode]));
+
+    QJsonArray written;
+    for (const PlannedWrite& write : writes) {
+        const ParameterInfo& setting = *write.assignment->setting;
+        if (write.cap)
+            Output::Warn(QStringLiteral("%1=%2: this model takes at most %3 A, which is written")
+                             .arg(QString::fromLatin1(setting.name), write.assignment->text,
+                                  QString::fromStdString(ValueText(setting, write.cap->largest))));
+        const std::uint16_t word = WithField(setting, image[setting.word], write.field);
+        session.WriteRegister(RegisterAddress(setting.word), word);
+        image[setting.word] = word;  // echoed: the next setting of the same word builds on it
+        QJsonObject entry = ValueJson(setting, word);
+        entry.insert(QStringLiteral("name"), QString::fromLatin1(setting.name));
+        entry.insert(QStringLiteral("raw"), word);
+        written.append(entry);
+        context.out.Confirm(Row(QString::fromLatin1(setting.name), ValueWithUnit(setting, word)));
+    }
+    if (context.out.Json()) context.out.Document({{"written", written}});
+    return ExitCode::Success;
+}
+
+}  // namespace bldcfg

@@ -1,0 +1,55 @@
+#include "cli/ValueReport.h"
+
+#include <QJsonArray>
+
+namespace bldcfg {
+
+QString HexWord(std::uint16_t word) { return QStringLiteral("0x%1").arg(word, 4, 16, QLatin1Char('0')).toUpper().replace(1, 1, 'x'); }
+
+QString ValueWithUnit(const ParameterInfo& parameter, std::uint16_t word) {
+    QString text = QString::fromStdString(ValueText(parameter, word));
+    if (*parameter.unit) text += ' ' + QString::fromUtf8(parameter.unit);
+    return text;
+}
+
+QJsonValue JsonValue(const ParameterInfo& parameter, std::uint16_t word) {
+    const QString text = QString::fromStdString(ValueText(parameter, word));
+    if (IsNumeric(parameter.scale)) return text.toDouble();
+    return text;
+}
+
+QJsonObject ValueJson(const ParameterInfo& parameter, std::uint16_t word) {
+    return {{"value", JsonValue(parameter, word)}, {"unit", QString::fromUtf8(parameter.unit)}};
+}
+
+QString Row(const QString& name, const QString& text) {
+    constexpr int NameColumn = 22;
+    return name.leftJustified(NameColumn - 1) + ' ' + text;
+}
+
+QStringList ActiveAlarms(const ParameterImage& image) {
+    QStringList names;
+    for (const ParameterInfo& p : ParameterTable())
+        if (p.word == StatusWord && p.id != ParameterId::SoftwareDisabled && FieldValue(p, image[p.word]) != 0)
+            names << QString::fromLatin1(p.name);
+    return names;
+}
+
+QString AlarmsText(const ParameterImage& image) {
+    const QStringList alarms = ActiveAlarms(image);
+    return alarms.isEmpty() ? QStringLiteral("none") : alarms.join(QStringLiteral(", "));
+}
+
+QStringList StatusRows(const ParameterImage& image) {
+    const ParameterInfo& disabled = Parameter(ParameterId::SoftwareDisabled);
+    return {Row(QString::fromLatin1(disabled.name), ValueWithUnit(disabled, image[disabled.word])),
+            Row(QStringLiteral("alarms"), AlarmsText(image))};
+}
+
+QJsonObject StatusJson(const ParameterImage& image) {
+    const ParameterInfo& disabled = Parameter(ParameterId::SoftwareDisabled);
+    return {{QLatin1String(disabled.name), JsonValue(disabled, image[disabled.word])},
+            {"alarms", QJsonArray::fromStringList(ActiveAlarms(image))}};
+}
+
+}  // namespace bldcfg

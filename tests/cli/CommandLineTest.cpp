@@ -1,0 +1,77 @@
+// The command line itself: usage errors, the help, the port list.
+#include <QJsonArray>
+
+#include "CliTestSupport.h"
+#include "params/ParameterTable.h"
+
+namespace bldcfg {
+namespace {
+
+using testing::CliOnDriver;
+using testing::CliResult;
+using testing::Contains;
+using testing::RunCli;
+
+struct UsageCase {
+    std::vector<std::string> args;
+    const char* reason;  // part of the message on stderr
+};
+
+TEST(CommandLine, UsageErrorsExitWith1AndSayWhatIsWrong) {
+    const UsageCase cases[] = {
+        {{}, "no command given"},
+        {{"frobnicate"}, "unknown command 'frobnicate'"},
+        {{"read"}, "read needs --port"},
+        {{"--port", "/dev/null", "read", "--verify"}, "--verify does not go with read"},
+        {{"--port", "/dev/null", "get"}, "get needs NAME..."},
+        {{"--port", "/dev/null", "download", "a.esp", "b.esp"}, "unexpected argument 'b.esp'"},
+        {{"--port", "/dev/null", "--baud", "fast", "read"}, "--baud takes a whole number"},
+        {{"--port", "/dev/null", "--address", "0", "read"}, "--address takes a whole number from 1 to 247"},
+        {{"--port", "/dev/null", "--retries", "-1", "read"}, "--retries takes"},
+        {{"--port", "/dev/null", "--colour", "read"}, "Unknown option 'colour'"},
+        {{"--port", "/dev/null", "get", "speed_limit"}, "unknown name 'speed_limit'"},
+        {{"--port", "/dev/null", "set", "speed-limit"}, "'speed-limit' is not NAME=VALUE"},
+        {{"--port", "/dev/null", "set", "feedback-speed=3"}, "feedback-speed is a monitored value"},
+        {{"--port", "/dev/null", "monitor", "--duration", "0"}, "--duration takes a number of seconds"},
+    };
+    for (const UsageCase& c : cases) {
+        const CliResult result = RunCli(c.args);
+        SCOPED_TRACE(result.err);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(Contains(result.err, c.reason));
+        EXPECT_TRUE(result.out.empty());
+    }
+}
+
+TEST(CommandLine, HelpListsEveryParameterWithUnitRangeAndCaptionAndTheExitCodes) {
+    const CliResult help = RunCli({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const ParameterInfo& p : ParameterTable()) {
+        SCOPED_TRACE(p.name);
+        const std::string name = std::string("  ") + p.name + " ";
+        const std::size_t row = help.out.find(name);
+        ASSERT_NE(row, std::string::npos);
+        const std::string line = help.out.substr(row, help.out.find('\n', row) - row);
+        EXPECT_TRUE(Contains(line, p.unit));
+        EXPECT_TRUE(Contains(line, p.caption));
+        if (p.kind == ParameterKind::Setting) {
+            EXPECT_TRUE(Contains(line, RangeText(p)));
+        }
+    }
+    for (const char* exitCode : {"0  success", "1  usage error", "2  no reply", "3  verify or diff", "4  refused", "5  file error"})
+        EXPECT_TRUE(Contains(help.out, exitCode)) << exitCode;
+    EXPECT_TRUE(Contains(help.out, "save-eeprom"));
+}
+
+TEST_F(CliOnDriver, PortsNeedsNoPortAndListsWhatTheSystemReports) {
+    const CliResult text = RunCli({"ports"});
+    EXPECT_EQ(text.exitCode, 0);
+    const CliResult json = RunCli({"ports", "--json"});
+    ASSERT_EQ(json.exitCode, 0);
+    const QJsonArray ports = testing::Json(json.out).value("ports").toArray();
+    EXPECT_EQ(static_cast<std::size_t>(ports.size()), static_cast<std::size_t>(std::count(text.out.begin(), text.out.end(), '\n')));
+    for (const QJsonValue& port : ports) EXPECT_TRUE(Contains(text.out, port.toObject().value("name").toString().toStdString() + "\n"));
+}
+
+}  // namespace
+}  // namespace bldcfg
