@@ -1,7 +1,7 @@
 #pragma once
-// The main window: a fixed-size window with the parameter page and the help page. It owns the
-// parameter image, the serial port, the reply timer and the Modbus master, and shows the image
-// through the operator's view.
+// The main window: a fixed-size window with the parameter page, the live monitoring page and the
+// help page. It owns the parameter image, the serial port, the reply timer, the Modbus master and
+// the monitor, and shows the image through the operator's view.
 
 #include <QString>
 #include <QWidget>
@@ -15,17 +15,23 @@
 #include "link/ModbusMaster.h"
 #include "link/PortList.h"
 #include "link/QtReplyTimer.h"
+#include "link/QtSingleShotTimer.h"
 #include "link/SettingsFile.h"
 #include "link/SerialPort.h"
+#include "ops/CsvRecorder.h"
 #include "ops/DriveCommands.h"
 #include "ops/ParameterEntry.h"
 #include "ops/ParameterUpload.h"
+#include "ops/PollSchedule.h"
+#include "ops/SampleRing.h"
 #include "params/Display.h"
 #include "params/Registers.h"
 #include "ui/DropDownList.h"
 #include "ui/InputModeDialogs.h"
 #include "ui/Lamp.h"
+#include "ui/MonitorPage.h"
 #include "ui/PortBox.h"
+#include "ui/UnconfirmedTyping.h"
 
 class QGroupBox;
 class QLabel;
@@ -81,6 +87,12 @@ public:
     ParameterEntry entry{master, image, *this};
     ParameterUpload upload{master, image, *this};
     std::unique_ptr<InputModeDialogs> inputModeDialogs;  // made after the window, as its children
+    // Live monitoring: the wait timer between reads, the schedule, the samples of the run and
+    // their record.
+    QtSingleShotTimer monitorWaitTimer;
+    PollSchedule monitor{master, image, replyTimer, monitorWaitTimer};
+    SampleRing samples;
+    CsvRecorder recorder;
 
     // The file dialogs: the chosen name, empty when the operator cancels. Replaceable in tests.
     std::function<QString()> chooseFileToLoad;
@@ -88,6 +100,7 @@ public:
 
     QTabWidget* pages;
     QWidget* parameterPage;
+    MonitorPage* monitorPage;
     QWidget* helpPage;
 
     // "通信设置"
@@ -163,7 +176,10 @@ private:
     void BuildMonitorGroups();
     void BuildAlarmGroup();
     void BuildHelpPage();
-    void ApplySettingsDisplay(const SettingsDisplay& settings);
+    // keepTyping: leave the fields that hold the operator's unconfirmed typing as they are.
+    void ApplySettingsDisplay(const SettingsDisplay& settings, bool keepTyping);
+    void ShowEntry(QLineEdit* edit, const QString& text, bool keepTyping);
+    void ShowListEntry(DropDownList* list, int index, bool keepTyping);
     void ConnectHandlers();
 
     struct EntryEdit {
@@ -172,6 +188,7 @@ private:
     };
     std::array<EntryEdit, 9> entryEdits_{};
 
+    UnconfirmedTyping typing_;
     QString settingsPath_;
     std::array<Lamp*, 7> alarmLamps_{};
     std::array<QLabel*, 7> alarmTexts_{};

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "UiTestSupport.h"
+#include "DriverWindow.h"
 #include "ops/ParameterUpload.h"
 #include "params/Display.h"
 #include "sim/DriverSettings.h"
@@ -26,20 +26,16 @@ constexpr int Deadline = 5000;
 class DriverSessionTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<VirtualDriver> driver;
-    std::unique_ptr<MainWindow> window;
-    std::unique_ptr<testing::MessageCapture> messages;
+    std::unique_ptr<testing::DriverWindow> session;
+    VirtualDriver* driver = nullptr;
+    MainWindow* window = nullptr;
+    testing::MessageCapture* messages = nullptr;
 
-    QString Text(const char* name) const {
-        return window->findChild<QWidget*>(QLatin1String(name))->property("text").toString();
-    }
+    QString Text(const char* name) const { return session->Shown(name); }
 
     // Opens the port and reads the block, as the operator does first.
     void OpenAndRead() {
-        window->portList->setCurrentText(QString::fromStdString(driver->DevicePath()));
-        QTest::mouseClick(window->connectionButton, Qt::LeftButton);
-        QCOMPARE(window->connectionButton->text(), MainWindow::PortOpenCaption);
+        QVERIFY(session->OpenPort());
         ReadBlock();
     }
     void ReadBlock() {
@@ -50,16 +46,12 @@ class DriverSessionTest : public QObject {
 
 private slots:
     void init() {
-        dir = std::make_unique<QTemporaryDir>();
-        driver = std::make_unique<VirtualDriver>();
-        window = std::make_unique<MainWindow>(dir->filePath("isp.ini"), [] { return QStringList(); });
-        messages = std::make_unique<testing::MessageCapture>();
+        session = std::make_unique<testing::DriverWindow>();
+        driver = session->driver.get();
+        window = session->window.get();
+        messages = &session->messages;
     }
-    void cleanup() {
-        messages.reset();
-        window.reset();
-        driver.reset();
-    }
+    void cleanup() { session.reset(); }
 
     void ReadFillsEveryControlFromTheDriver() {
         OpenAndRead();
@@ -193,7 +185,7 @@ private slots:
 
     void SavedFileLoadsBackAndUploadsIntoTheDriver() {
         OpenAndRead();
-        const QString file = dir->filePath("drive.esp");
+        const QString file = session->dir.filePath("drive.esp");
         window->chooseFileToSave = [&] { return file; };
         window->image[SpeedKi] = 77;
         window->image[SegmentSpeed + 7] = 1234;
