@@ -3,6 +3,7 @@
 // microseconds and the order statistics that every figure is reported with.
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,12 +20,12 @@ inline double MicrosecondsBetween(Clock::time_point from, Clock::time_point to) 
     return std::chrono::duration<double, std::micro>(to - from).count();
 }
 
-// Processor time used by the calling thread, user and system, in microseconds.
+// Processor time used by the calling thread, user and system, in microseconds. The thread's
+// clock, not getrusage, whose figures may move in whole scheduler ticks.
 inline double ThreadCpuMicroseconds() {
-    rusage usage{};
-    getrusage(RUSAGE_THREAD, &usage);
-    const auto micros = [](const timeval& t) { return 1e6 * static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec); };
-    return micros(usage.ru_utime) + micros(usage.ru_stime);
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return 1e6 * static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
 inline bool HasOption(int argc, char** argv, const char* option) {

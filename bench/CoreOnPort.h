@@ -32,6 +32,14 @@ inline bool RunWhileProgressing(QEventLoop& loop, const std::function<int()>& pr
     return loop.exec() == 0;
 }
 
+// Runs the event loop for `milliseconds` without a pause: QTest::qWait sleeps 10 ms whenever no
+// event is waiting, which would hold back every read the line has not answered yet.
+inline void RunFor(int milliseconds) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 // The caption of the port toggle while the port is open.
 constexpr const char* OpenPortCaption = "关闭串口";
 

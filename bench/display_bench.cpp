@@ -18,9 +18,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "BenchSupport.h"
+#include "WindowBench.h"
 #include "params/Registers.h"
-#include "ui/Application.h"
 #include "ui/Lamp.h"
 #include "ui/MainWindow.h"
 
@@ -177,7 +176,5 @@ int Run(bool quick) {
 }  // namespace bldcfg::bench
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    bldcfg::Application app(argc, argv);
-    return bldcfg::bench::RunBench("display_bench", argc, argv, bldcfg::bench::Run);
+    return bldcfg::bench::RunWindowBench("display_bench", argc, argv, bldcfg::bench::Run);
 }

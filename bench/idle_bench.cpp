@@ -18,8 +18,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "BenchSupport.h"
-#include "ui/Application.h"
+#include "WindowBench.h"
 #include "ui/MainWindow.h"
 
 namespace bldcfg::bench {
@@ -112,7 +111,5 @@ int Run(bool quick) {
 }  // namespace bldcfg::bench
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    bldcfg::Application app(argc, argv);
-    return bldcfg::bench::RunBench("idle_bench", argc, argv, bldcfg::bench::Run);
+    return bldcfg::bench::RunWindowBench("idle_bench", argc, argv, bldcfg::bench::Run);
 }

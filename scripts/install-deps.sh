@@ -9,6 +9,7 @@ packages=(
   qt6-translations-l10n libqt6svg6
   fonts-wqy-microhei
   libmodbus-dev
+  libqcustomplot-dev
   clang libclang-rt-14-dev
   dpkg-dev file lintian desktop-file-utils
 )

@@ -45,12 +45,15 @@ public:
     // The port's baud rate, which sets how long a reply may take. Takes effect with the next read.
     void SetBaudRate(int baud);
     // Milliseconds from the start of one read to the start of the next; 0 reads back to back.
-    // Takes effect with the next read.
+    // A wait for the next read is measured anew.
     void SetInterval(int milliseconds);
 
     // Starts reading at once, or as soon as an operation still running on the line has ended.
     // Clears the counters. Nothing happens while running.
     void Start();
+    // Starts again after Stop as Start does, but the run goes on: its time base and counters are
+    // kept, so that its samples follow those before the pause. Nothing happens while running.
+    void Resume();
     // Stops; a read in flight may still complete, and is then neither a sample nor a miss.
     void Stop();
     bool IsRunning() const { return state_ != State::Stopped; }
@@ -62,9 +65,12 @@ public:
     // time of the request and the reply at the baud rate and a margin, at least 200 ms.
     int ReplyTimeoutMs() const;
 
-    std::function<void(const MonitorSample&)> onSample;  // each good sample
-    std::function<void()> onMissed;                      // each missed reply
-    std::function<void()> onPortClosed;                  // the port refused a read: the schedule has stopped
+    // Run for each good sample and each missed reply, once the next read has been sent: a modal
+    // box opened from them lets monitoring go on, and its nested event loop may run them again.
+    std::function<void(const MonitorSample&)> onSample;
+    std::function<void()> onMissed;
+    // The port refused a read: the schedule has stopped.
+    std::function<void()> onPortClosed;
 
 private:
     enum class State {
@@ -75,13 +81,15 @@ private:
         Settling,  // that operation has ended: the line must stay quiet a moment
     };
 
+    void Run(std::chrono::steady_clock::time_point now);
     void RequestSent(bool taken);
     void LineIdle();
     void ReadTimedOut();
     void ReadEnded(bool replied);
     void ReadWhenDue();
     void SendRead();
-    int LineMs(int bytes) const;
+    void ReportRefusedRead();
+    int QuietGapMs() const;
 
     ModbusMaster& master_;
     const ParameterImage& image_;
@@ -91,10 +99,11 @@ private:
     WallClock wallNow_;
 
     State state_ = State::Stopped;
-    int baud_ = 9600;
+    unsigned baud_ = 9600;
     int intervalMs_ = 0;
     bool sendingRead_ = false;        // our own request is being handed to the master
     bool readTaken_ = false;          // the port took our last read
+    bool readRefused_ = false;        // and when it did not, onPortClosed is still to run
     bool readMissed_ = false;         // the time-out of our read has run
     bool timeoutActionOurs_ = false;  // the master's time-out slot holds ours
     bool lineBusy_ = false;           // the last request has not ended yet

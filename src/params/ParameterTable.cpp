@@ -140,6 +140,30 @@ std::string ScaledText(Scale scale, std::uint16_t field) {
     return {};
 }
 
+double ScaledNumber(Scale scale, std::uint16_t field) {
+    switch (scale) {
+    case Scale::Speed:
+        return RawToRpm(field);
+    case Scale::CentiAmps:
+    case Scale::CentiVolts:
+        return field / 100.0;
+    case Scale::DoubleMs:
+        return field * 2.0;
+    case Scale::Tenths:
+        return field / 10.0;
+    case Scale::AdcVolts:
+        return field * 5.0 / 65536;
+    case Scale::SignedCentiAmps:
+        return static_cast<std::int16_t>(field) / 100.0;
+    case Scale::Count:
+    case Scale::Choice:
+    case Scale::Hex:
+    case Scale::Digits:
+        break;
+    }
+    return field;
+}
+
 const Choice* ChoiceFor(const ParameterInfo& parameter, std::uint16_t word) {
     const std::uint16_t field = FieldValue(parameter, word);
     for (const Choice& choice : parameter.choices)
@@ -187,6 +211,15 @@ std::string ValueText(const ParameterInfo& parameter, std::uint16_t word) {
 std::string ValueText(ParameterId id, const ParameterImage& image) {
     const ParameterInfo& parameter = Parameter(id);
     return ValueText(parameter, image[parameter.word]);
+}
+
+double NumericValue(const ParameterInfo& parameter, std::uint16_t word) {
+    return ScaledNumber(parameter.scale, FieldValue(parameter, word));
+}
+
+double NumericValue(ParameterId id, const ParameterImage& image) {
+    const ParameterInfo& parameter = Parameter(id);
+    return NumericValue(parameter, image[parameter.word]);
 }
 
 std::string TextWithUnit(ParameterId id, const ParameterImage& image) {

@@ -125,6 +125,10 @@ std::uint16_t WithField(const ParameterInfo& parameter, std::uint16_t word, std:
 // its name ("pwm"), or by its number when the field holds no choice.
 std::string ValueText(const ParameterInfo& parameter, std::uint16_t word);
 std::string ValueText(ParameterId id, const ParameterImage& image);
+// The value in its unit as a number, for the numeric scales (IsNumeric): what the trend plot
+// draws. ValueText writes the same number, rounded to its digits where the scale has them.
+double NumericValue(const ParameterInfo& parameter, std::uint16_t word);
+double NumericValue(ParameterId id, const ParameterImage& image);
 // The value followed by a blank and the unit when it has one: "24.05 V".
 std::string TextWithUnit(ParameterId id, const ParameterImage& image);
 // The position of the field's choice in its list; empty when it holds none.

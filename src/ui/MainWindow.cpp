@@ -145,10 +145,9 @@ QGroupBox* Group(QWidget* parent, const char* name, const char* title, int left,
     return Place(new QGroupBox(QString::fromUtf8(title), parent), name, left, top, width, height);
 }
 
-// Puts each text into its control, a label or an edit.
-template <class Control>
-void SetTexts(std::initializer_list<std::pair<Control*, const std::string&>> texts) {
-    for (const auto& [control, text] : texts) control->setText(Text(text));
+// Puts each text into its label.
+void SetTexts(std::initializer_list<std::pair<QLabel*, const std::string&>> texts) {
+    for (const auto& [label, text] : texts) label->setText(Text(text));
 }
 
 // An index that names no entry selects nothing and leaves the list as it is.
@@ -177,7 +176,10 @@ MainWindow::MainWindow(QString settingsPath, PortScan scanPorts, QWidget* parent
     parameterPage->setObjectName(QStringLiteral("parameterPage"));
     helpPage = new QWidget;
     helpPage->setObjectName(QStringLiteral("helpPage"));
+    monitorPage = new MonitorPage(monitor, samples, recorder);
+    monitorPage->setObjectName(QStringLiteral("monitorPage"));
     pages->addTab(parameterPage, QStringLiteral("参数设置"));
+    pages->addTab(monitorPage, QStringLiteral("实时监视"));
     pages->addTab(helpPage, QStringLiteral("帮助"));
 
     BuildParameterPage(std::move(scanPorts));
@@ -217,8 +219,9 @@ void MainWindow::ConnectHandlers() {
     portReopener.onReopened = Guarded([this] { recovery.Reconnected(); });
     recovery.onLost = [this] { ShowConnectionLost(); };
     recovery.onReconnected = [this] { ShowReconnected(); };
-    recovery.pauseMonitoring = [this] { return PauseMonitoring(); };
-    recovery.resumeMonitoring = [this] { ResumeMonitoring(); };
+    recovery.pauseMonitoring = [this] { return monitorPage->Pause(QStringLiteral("串口已断开")); };
+    recovery.resumeMonitoring = [this] { monitorPage->Resume(); };
+    monitorWaitTimer.onExpired = Guarded([this] { monitor.WaitTimerExpired(); });
 
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
     const std::pair<QPushButton*, void (MainWindow::*)()> buttons[] = {
@@ -254,7 +257,13 @@ void MainWindow::ConnectHandlers() {
                     {accelTimeEdit, EntryField::AccelTime},
                     {decelTimeEdit, EntryField::DecelTime},
                     {thresholdSpeedEdit, EntryField::ThresholdSpeed}}};
-    for (const EntryEdit& entryEdit : entryEdits_) MakeEntryField(entryEdit.edit, this);
+    for (const EntryEdit& entryEdit : entryEdits_) {
+        MakeEntryField(entryEdit.edit, this);
+        typing_.Watch(entryEdit.edit);
+    }
+    for (DropDownList* list : {hallSpacingList, polePairsList, inputModeList, enablePolarityList, directionPolarityList,
+                               brakePolarityList})
+        typing_.Watch(list->lineEdit());
 
     chooseFileToLoad = [this] { return QFileDialog::getOpenFileName(this, QString(), QString(), ParameterFileFilter); };
     chooseFileToSave = [this] { return QFileDialog::getSaveFileName(this, QString(), QString(), ParameterFileFilter); };
@@ -278,6 +287,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     for (const EntryEdit& entryEdit : entryEdits_) {
         if (entryEdit.edit != watched) continue;
+        if (key == EnterKey) typing_.Confirm(entryEdit.edit);
         Guarded([&] { entry.KeyPress(entryEdit.field, key, entryEdit.edit->text().toStdString()); })();
         return key == 0 || key == EnterKey;
     }
@@ -477,23 +487,40 @@ void MainWindow::AppendTransmitLog(const std::string& line) { transmitLog->appen
 
 // Setting texts and selections from code emits neither `activated` nor `textEdited`, so no
 // entry handler runs and nothing is written back to the driver.
-void MainWindow::ApplySettingsDisplay(const SettingsDisplay& s) {
-    SetTexts<QLineEdit>({{currentLimitGainEdit, s.currentLimitGain}, {currentLimitEdit, s.currentLimit},
-                         {overCurrentTimeEdit, s.overCurrentTime}, {speedKpEdit, s.speedKp}, {speedKiEdit, s.speedKi},
-                         {speedLimitEdit, s.speedLimit}, {accelTimeEdit, s.accelTime}, {decelTimeEdit, s.decelTime},
-                         {thresholdSpeedEdit, s.thresholdSpeed}});
-    hallSpacingList->setCurrentIndex(s.hallSpacing);
-    if (s.polePairs) polePairsList->setCurrentIndex(*s.polePairs);
-    if (s.inputMode >= 0)
-        inputModeList->setCurrentIndex(s.inputMode);
-    else
-        inputModeList->ShowUnselectedText(QString());
-    enablePolarityList->setCurrentIndex(s.enablePolarity);
-    directionPolarityList->setCurrentIndex(s.directionPolarity);
-    brakePolarityList->setCurrentIndex(s.brakePolarity);
+void MainWindow::ApplySettingsDisplay(const SettingsDisplay& s, bool keepTyping) {
+    const std::pair<QLineEdit*, const std::string&> entries[] = {
+        {currentLimitGainEdit, s.currentLimitGain}, {currentLimitEdit, s.currentLimit},
+        {overCurrentTimeEdit, s.overCurrentTime},   {speedKpEdit, s.speedKp},
+        {speedKiEdit, s.speedKi},                   {speedLimitEdit, s.speedLimit},
+        {accelTimeEdit, s.accelTime},               {decelTimeEdit, s.decelTime},
+        {thresholdSpeedEdit, s.thresholdSpeed}};
+    for (const auto& [edit, text] : entries) ShowEntry(edit, Text(text), keepTyping);
+    ShowListEntry(hallSpacingList, s.hallSpacing, keepTyping);
+    if (s.polePairs) ShowListEntry(polePairsList, *s.polePairs, keepTyping);
+    ShowListEntry(inputModeList, s.inputMode, keepTyping);
+    ShowListEntry(enablePolarityList, s.enablePolarity, keepTyping);
+    ShowListEntry(directionPolarityList, s.directionPolarity, keepTyping);
+    ShowListEntry(brakePolarityList, s.brakePolarity, keepTyping);
 }
 
-void MainWindow::ShowSettings() { ApplySettingsDisplay(DisplaySettings(image)); }
+// An unchanged text is not set again: that would move the cursor of a field being edited.
+void MainWindow::ShowEntry(QLineEdit* edit, const QString& text, bool keepTyping) {
+    if (keepTyping && typing_.Holds(edit, text)) return;
+    if (edit->text() != text) edit->setText(text);
+    typing_.Shown(edit);
+}
+
+// Index -1 selects nothing and empties the list's text.
+void MainWindow::ShowListEntry(DropDownList* list, int index, bool keepTyping) {
+    if (keepTyping && typing_.Holds(list->lineEdit(), index >= 0 ? list->itemText(index) : QString())) return;
+    if (index >= 0)
+        list->setCurrentIndex(index);
+    else
+        list->ShowUnselectedText(QString());
+    typing_.Shown(list->lineEdit());
+}
+
+void MainWindow::ShowSettings() { ApplySettingsDisplay(DisplaySettings(image), false); }
 
 void MainWindow::ShowTitle() {
     setWindowTitle(recovery.Waiting() ? editionTitle_ + WaitingTitleSuffix : editionTitle_);
@@ -503,8 +530,8 @@ void MainWindow::ShowImage() {
     const ImageDisplay d = DisplayImage(image);
     editionTitle_ = Text(d.title);
     ShowTitle();
-    ApplySettingsDisplay(d.settings);
-    SetTexts<QLabel>({{adcOffsetValue, d.adcOffset}, {analogInputVoltageValue, d.analogInputVoltage},
+    ApplySettingsDisplay(d.settings, monitor.IsRunning());  // a sample leaves the operator's typing
+    SetTexts({{adcOffsetValue, d.adcOffset}, {analogInputVoltageValue, d.analogInputVoltage},
                       {supplyVoltageValue, d.supplyVoltage}, {commandSpeedValue, d.commandSpeed},
                       {feedbackSpeedValue, d.feedbackSpeed}, {feedbackCurrentValue, d.feedbackCurrent},
                       {enableInputValue, d.enableInput}, {brakeInputValue, d.brakeInput},
@@ -536,19 +563,23 @@ void MainWindow::SaveSettings() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    monitorPage->StopMonitoring();  // a recording is closed while the window can still report on it
     SaveSettings();  // a failed save is reported and does not keep the window open
     event->accept();
 }
 
-// No box: the operator may be away. The port counts as closed until the device is back.
+// No box: the operator may be away. The port counts as closed until the device is back; the
+// monitoring page, paused already, keeps its plot.
 void MainWindow::ShowConnectionLost() {
     connectionButton->setText(PortClosedCaption);
+    monitorPage->PortClosed();
     ShowTitle();
     portReopener.StartWaiting();
 }
 
 void MainWindow::ShowReconnected() {
     connectionButton->setText(PortOpenCaption);
+    monitorPage->PortOpened(serialPort.baudRate);
     ShowTitle();
 }
 
@@ -564,10 +595,12 @@ void MainWindow::ToggleConnection() {
         serialPort.baudRate = StrToInt(baudRateList->currentText().toStdString());
         serialPort.Open();
         upload.SetBaudRate(static_cast<unsigned>(serialPort.baudRate));
+        monitorPage->PortOpened(serialPort.baudRate);
         // Only now: after a failed open the caption must still say that the port is closed.
         connectionButton->setText(PortOpenCaption);
     } else {
         connectionButton->setText(PortClosedCaption);
+        monitorPage->PortClosed();
         serialPort.Close();
     }
     master.slaveAddress = static_cast<std::uint8_t>(StrToInt(terminalNumberEdit->text().toStdString()) & 0xFF);
@@ -580,22 +613,16 @@ void MainWindow::ClearAlarms() { commands.ClearAlarms(); }
 void MainWindow::SaveToEeprom() { commands.SaveToEeprom(); }
 void MainWindow::WriteTestInputMode() { commands.WriteTestInputMode(); }
 
-bool MainWindow::PauseMonitoring() { return pauseMonitoring && pauseMonitoring(); }
-
-void MainWindow::ResumeMonitoring() {
-    if (resumeMonitoring) resumeMonitoring();
-}
-
 // The scan switches the port from rate to rate and takes every byte: monitoring waits meanwhile.
 void MainWindow::SearchDriver() {
-    const bool sampling = PauseMonitoring();
+    const bool sampling = monitorPage->Pause(QStringLiteral("搜索驱动器"));
     {
         DriverScanDialog dialog(search, this);
         search.Start(searchPlan, static_cast<unsigned>(serialPort.baudRate));
         if (search.Running()) dialog.exec();  // a scan may end inside Start
     }
     search.Conclude();
-    if (sampling) ResumeMonitoring();
+    if (sampling) monitorPage->Resume();
 }
 
 // The driver answered at this rate and address: the window takes both as the operator would
@@ -605,6 +632,7 @@ void MainWindow::UseDriver(const FoundDriver& driver) {
     terminalNumberEdit->setText(QString::number(driver.address));
     serialPort.SwitchBaudRate(static_cast<int>(driver.baud));
     upload.SetBaudRate(driver.baud);
+    monitorPage->PortOpened(serialPort.baudRate);
     master.slaveAddress = driver.address;
     ReadDriver();
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The main window: a fixed-size window with the parameter page and the help page. It owns the
-// parameter image, the serial port, the reply timer and the Modbus master, and shows the image
-// through the operator's view.
+// The main window: a fixed-size window with the parameter page, the live monitoring page and the
+// help page. It owns the parameter image, the serial port, the reply timer, the Modbus master and
+// the monitor, and shows the image through the operator's view.
 
 #include <QString>
 #include <QWidget>
@@ -17,19 +17,25 @@
 #include "link/PortList.h"
 #include "link/PortReopener.h"
 #include "link/QtReplyTimer.h"
+#include "link/QtSingleShotTimer.h"
 #include "link/SettingsFile.h"
 #include "link/SerialPort.h"
 #include "ops/ConnectionRecovery.h"
+#include "ops/CsvRecorder.h"
 #include "ops/DriveCommands.h"
 #include "ops/DriverSearch.h"
 #include "ops/ParameterEntry.h"
 #include "ops/ParameterUpload.h"
+#include "ops/PollSchedule.h"
+#include "ops/SampleRing.h"
 #include "params/Display.h"
 #include "params/Registers.h"
 #include "ui/DropDownList.h"
 #include "ui/InputModeDialogs.h"
 #include "ui/Lamp.h"
+#include "ui/MonitorPage.h"
 #include "ui/PortBox.h"
+#include "ui/UnconfirmedTyping.h"
 
 class QGroupBox;
 class QLabel;
@@ -97,6 +103,12 @@ public:
     DriverSearch search{serialPort, searchTimer, *this};
     ScanPlan searchPlan;  // every rate of the list, addresses 1 to 247
     std::unique_ptr<InputModeDialogs> inputModeDialogs;  // made after the window, as its children
+    // Live monitoring: the wait timer between reads, the schedule, the samples of the run and
+    // their record.
+    QtSingleShotTimer monitorWaitTimer;
+    PollSchedule monitor{master, image, replyTimer, monitorWaitTimer};
+    SampleRing samples;
+    CsvRecorder recorder;
 
     // The file dialogs: the chosen name, empty when the operator cancels. Replaceable in tests.
     std::function<QString()> chooseFileToLoad;
@@ -104,15 +116,9 @@ public:
     // Several drivers answered the search: the index of the one the operator picks, -1 for none.
     std::function<int(const QStringList& drivers)> chooseDriver;
 
-    // Monitoring takes part through these two, which the monitoring page sets. Pausing stops its
-    // sampling, keeping the page and its plot, closes a recording's file, and says whether it
-    // was sampling; resuming starts sampling again. The loss of the port's device pauses it until
-    // the device is back, and the driver search for as long as the scan has the line.
-    std::function<bool()> pauseMonitoring;
-    std::function<void()> resumeMonitoring;
-
     QTabWidget* pages;
     QWidget* parameterPage;
+    MonitorPage* monitorPage;
     QWidget* helpPage;
 
     // "通信设置"
@@ -188,13 +194,14 @@ private:
     void BuildMonitorGroups();
     void BuildAlarmGroup();
     void BuildHelpPage();
-    void ApplySettingsDisplay(const SettingsDisplay& settings);
+    // keepTyping: leave the fields that hold the operator's unconfirmed typing as they are.
+    void ApplySettingsDisplay(const SettingsDisplay& settings, bool keepTyping);
+    void ShowEntry(QLineEdit* edit, const QString& text, bool keepTyping);
+    void ShowListEntry(DropDownList* list, int index, bool keepTyping);
     void ShowTitle();
     void ShowConnectionLost();
     void ShowReconnected();
     void UseDriver(const FoundDriver& driver);
-    bool PauseMonitoring();  // true when it was sampling
-    void ResumeMonitoring();
     void ConnectHandlers();
 
     struct EntryEdit {
@@ -203,6 +210,7 @@ private:
     };
     std::array<EntryEdit, 9> entryEdits_{};
 
+    UnconfirmedTyping typing_;
     QString settingsPath_;
     QString editionTitle_;  // the title the last read gave, before any read the program's name
     std::array<Lamp*, 7> alarmLamps_{};

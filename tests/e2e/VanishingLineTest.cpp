@@ -70,20 +70,26 @@ TEST_F(VanishingLine, IdlePortIsReopenedWhenTheDeviceReturns) {
     EXPECT_TRUE(core.view.messages.empty());
 }
 
-// Monitoring pauses while the device is gone, reading nothing, and resumes when it is back.
+// Monitoring pauses while the device is gone, reading nothing, and resumes in the same run when
+// it is back: its samples go on from where they stopped.
 TEST_F(VanishingLine, MonitoringPausesAndResumesWithTheDevice) {
     QtSingleShotTimer waitTimer;
     PollSchedule schedule(core.master, core.image, core.replyTimer, waitTimer);
     waitTimer.onExpired = [&] { schedule.WaitTimerExpired(); };
     schedule.SetBaudRate(core.serialPort.baudRate);
     long samples = 0;
-    schedule.onSample = [&](const MonitorSample&) { ++samples; };
+    double lastSeconds = 0;
+    schedule.onSample = [&](const MonitorSample& sample) {
+        EXPECT_GE(sample.seconds, lastSeconds);
+        lastSeconds = sample.seconds;
+        ++samples;
+    };
     core.recovery.pauseMonitoring = [&] {
         const bool sampling = schedule.IsRunning();
         schedule.Stop();
         return sampling;
     };
-    core.recovery.resumeMonitoring = [&] { schedule.Start(); };
+    core.recovery.resumeMonitoring = [&] { schedule.Resume(); };
 
     schedule.Start();
     ASSERT_TRUE(WaitUntil([&] { return samples >= 5; }));
@@ -97,6 +103,7 @@ TEST_F(VanishingLine, MonitoringPausesAndResumesWithTheDevice) {
     EXPECT_TRUE(schedule.IsRunning());
     const long samplesBefore = samples;
     ASSERT_TRUE(WaitUntil([&] { return samples >= samplesBefore + 5; }));
+    EXPECT_EQ(schedule.Status().samples, samples);
     EXPECT_TRUE(core.view.messages.empty()) << "monitoring's own read ends without a box";
 }
 

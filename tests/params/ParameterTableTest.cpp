@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -10,6 +11,12 @@ namespace bldcfg {
 namespace {
 
 using P = ParameterId;
+
+ParameterImage ImageWith(Register word, std::uint16_t value) {
+    ParameterImage image{};
+    image[word] = value;
+    return image;
+}
 
 bool IsAsciiName(const std::string& name) {
     if (name.empty() || name.front() == '-' || name.back() == '-') return false;
@@ -123,6 +130,25 @@ TEST(ParameterTable, ValuesAgreeWithTheWindowsTexts) {
         EXPECT_EQ(s.hallSpacing, ChoiceIndex(Parameter(P::HallAngle), image[MotorConfig]));
         EXPECT_EQ(d.lamps[6], ValueText(P::SoftwareDisabled, image) == "yes");
     }
+}
+
+// The number drawn and the text shown are the same value: exactly, or rounded to the text's two
+// decimals (volts from the ADC, halves away from zero).
+TEST(ParameterTable, NumbersAgreeWithTheirTexts) {
+    for (const ParameterInfo& p : ParameterTable()) {
+        if (!IsNumeric(p.scale)) continue;
+        SCOPED_TRACE(p.name);
+        const double rounding = p.scale == Scale::AdcVolts ? 0.005 : 0;
+        for (std::uint32_t raw = 0; raw <= 0xFFFF; raw += 61) {
+            const auto word = static_cast<std::uint16_t>(raw);
+            const double number = NumericValue(p, word);
+            const std::string text = ValueText(p, word);
+            ASSERT_LE(std::abs(number - std::stod(text)), rounding + 1e-9) << raw << ": " << text;
+        }
+    }
+    EXPECT_EQ(NumericValue(P::FeedbackCurrent, ImageWith(FeedbackCurrent, 0xFF38)), -2.0);
+    EXPECT_EQ(NumericValue(P::AdcOffset, ImageWith(AdcOffset, 8192)), 0.625);
+    EXPECT_EQ(NumericValue(P::CommandSpeed, ImageWith(CommandSpeed, 1667)), 1000.0);
 }
 
 TEST(ParameterTable, WritingAFieldKeepsTheOtherBitsOfItsWord) {

@@ -66,9 +66,11 @@ private slots:
         QCOMPARE(window->minimumSize(), window->maximumSize());
         QVERIFY(window->windowFlags() & Qt::WindowMinimizeButtonHint);
         QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
-        QCOMPARE(window->pages->count(), 2);
+        QCOMPARE(window->pages->count(), 3);
         QCOMPARE(window->pages->tabText(0), QStringLiteral("参数设置"));
-        QCOMPARE(window->pages->tabText(1), QStringLiteral("帮助"));
+        QCOMPARE(window->pages->tabText(1), QStringLiteral("实时监视"));
+        QCOMPARE(window->pages->widget(1), static_cast<QWidget*>(window->monitorPage));
+        QCOMPARE(window->pages->tabText(2), QStringLiteral("帮助"));
         QCOMPARE(window->pages->currentIndex(), 0);
     }
 

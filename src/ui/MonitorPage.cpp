@@ -1,0 +1,223 @@
+#include "ui/MonitorPage.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <filesystem>
+
+#include "ui/Application.h"
+#include "ui/DocumentFile.h"
+#include "ui/MessageBox.h"
+
+namespace bldcfg {
+namespace {
+
+struct Interval {
+    const char* text;
+    int milliseconds;  // from the start of one read to the start of the next; 0: back to back
+};
+constexpr Interval Intervals[] = {{"尽快", 0},     {"10 ms", 10},   {"20 ms", 20},   {"50 ms", 50},
+                                  {"100 ms", 100}, {"200 ms", 200}, {"500 ms", 500}, {"1000 ms", 1000}};
+
+QString Number(double value) { return QString::number(value, 'f', 1); }
+
+QString Native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+QString Reason(const FileResult& result) { return QString::fromStdString(result.reason); }
+
+// The driver counts as silent once a read and its reply time-out have passed with no sample.
+QString RunningStatus(const PollStatus& status, double silentAfterSeconds) {
+    QString text = QStringLiteral("采样 %1 次/秒   丢失应答 %2 次   ")
+                       .arg(Number(status.samplesPerSecond))
+                       .arg(status.missedReplies);
+    if (status.secondsSinceSample >= silentAfterSeconds)
+        return text + QStringLiteral("无应答 %1 s").arg(Number(status.secondsSinceSample));
+    return text + QStringLiteral("上次采样 %1 s 前").arg(Number(status.secondsSinceSample));
+}
+
+QString StoppedStatus(const PollStatus& status, const QString& because) {
+    return QStringLiteral("%1   采样 %2 个   丢失应答 %3 次")
+        .arg(because.isEmpty() ? QStringLiteral("监视已停止") : because + QStringLiteral("，监视已停止"))
+        .arg(status.samples)
+        .arg(status.missedReplies);
+}
+
+}  // namespace
+
+MonitorPage::MonitorPage(PollSchedule& schedule, SampleRing& samples, CsvRecorder& recorder, QWidget* parent)
+    : QWidget(parent), schedule_(schedule), samples_(samples), recorder_(recorder) {
+    monitorButton = new QPushButton(QStringLiteral("开始监视"), this);
+    monitorButton->setObjectName(QStringLiteral("monitorButton"));
+    monitorButton->setEnabled(false);  // until the port is open
+    auto* intervalCaption = new QLabel(QStringLiteral("采样间隔："), this);
+    intervalCaption->setObjectName(QStringLiteral("intervalCaption"));
+    intervalList = new QComboBox(this);
+    intervalList->setObjectName(QStringLiteral("intervalList"));
+    for (const Interval& interval : Intervals) intervalList->addItem(QString::fromUtf8(interval.text));
+    recordButton = new QPushButton(QStringLiteral("开始记录"), this);
+    recordButton->setObjectName(QStringLiteral("recordButton"));
+    recordButton->setEnabled(false);  // while monitoring only
+    recordFileLabel = new QLabel(this);
+    recordFileLabel->setObjectName(QStringLiteral("recordFileLabel"));
+    recordFileLabel->setTextFormat(Qt::PlainText);
+    trendPlot = new TrendPlot(samples_, this);
+    trendPlot->setObjectName(QStringLiteral("trendPlot"));
+    statusLine = new QLabel(QStringLiteral("未监视"), this);
+    statusLine->setObjectName(QStringLiteral("statusLine"));
+    statusLine->setTextFormat(Qt::PlainText);
+
+    auto* controls = new QHBoxLayout;
+    controls->addWidget(monitorButton);
+    controls->addSpacing(12);
+    controls->addWidget(intervalCaption);
+    controls->addWidget(intervalList);
+    controls->addSpacing(24);
+    controls->addWidget(recordButton);
+    controls->addWidget(recordFileLabel, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(controls);
+    layout->addWidget(trendPlot, 1);
+    layout->addWidget(statusLine);
+
+    connect(monitorButton, &QPushButton::clicked, this, Guarded([this] { ToggleMonitoring(); }));
+    connect(intervalList, &QComboBox::activated, this, Guarded([this] { SelectInterval(); }));
+    connect(recordButton, &QPushButton::clicked, this, Guarded([this] { ToggleRecording(); }));
+    statusTimer_.setInterval(StatusInterval);
+    connect(&statusTimer_, &QTimer::timeout, this, Guarded([this] { ShowStatus(); }));
+
+    schedule_.onSample = [this](const MonitorSample& sample) { TakeSample(sample); };
+    // A device that went away: the port refused the schedule's read.
+    schedule_.onPortClosed = [this] { PortClosed(); };
+
+    chooseRecordFile = [this] {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("开始记录"), DefaultDocumentFile(QStringLiteral("csv")),
+                                            QStringLiteral("CSV (*.csv)"));
+    };
+}
+
+void MonitorPage::PortOpened(int baud) {
+    schedule_.SetBaudRate(baud);
+    monitorButton->setEnabled(true);
+}
+
+void MonitorPage::PortClosed() {
+    if (monitoring_) {
+        stoppedBecause_ = QStringLiteral("串口已关闭");
+        StopMonitoring();
+    }
+    monitorButton->setEnabled(false);
+}
+
+void MonitorPage::ToggleMonitoring() {
+    if (monitoring_) {
+        stoppedBecause_.clear();
+        StopMonitoring();
+    } else {
+        StartMonitoring();
+    }
+}
+
+void MonitorPage::StartMonitoring() {
+    samples_.Clear();
+    trendPlot->FollowRing();
+    schedule_.SetInterval(IntervalMs());
+    RunSchedule([this] { schedule_.Start(); });
+}
+
+bool MonitorPage::Pause(const QString& because) {
+    if (!monitoring_) return false;
+    stoppedBecause_ = because;
+    StopMonitoring();
+    return true;
+}
+
+void MonitorPage::Resume() {
+    RunSchedule([this] { schedule_.Resume(); });
+}
+
+void MonitorPage::RunSchedule(const std::function<void()>& start) {
+    monitoring_ = true;
+    stoppedBecause_.clear();
+    monitorButton->setText(QStringLiteral("停止监视"));
+    recordButton->setEnabled(true);
+    statusTimer_.start();
+    start();  // a port that refuses the first read stops it at once, through PortClosed
+    if (monitoring_) ShowStatus();
+}
+
+void MonitorPage::StopMonitoring() {
+    monitoring_ = false;
+    schedule_.Stop();
+    StopRecording();
+    monitorButton->setText(QStringLiteral("开始监视"));
+    recordButton->setEnabled(false);
+    statusTimer_.stop();
+    ShowStatus();
+}
+
+void MonitorPage::SelectInterval() { schedule_.SetInterval(IntervalMs()); }
+
+int MonitorPage::IntervalMs() const { return Intervals[intervalList->currentIndex()].milliseconds; }
+
+void MonitorPage::TakeSample(const MonitorSample& sample) {
+    samples_.Push(sample);
+    trendPlot->FollowRing();
+    if (!recorder_.IsOpen()) return;
+    const FileResult appended = recorder_.Append(sample);
+    if (appended.ok) return;
+    const QString path = recordPath_;
+    StopRecording();  // the recorder has closed the file
+    RecordingFailed(QStringLiteral("记录已停止，无法写入文件 %1：%2").arg(Native(path), Reason(appended)));
+}
+
+void MonitorPage::ToggleRecording() {
+    if (recorder_.IsOpen())
+        StopRecording();
+    else
+        StartRecording();
+}
+
+void MonitorPage::StartRecording() {
+    const QString path = chooseRecordFile();
+    if (path.isEmpty()) return;
+    const FileResult opened = recorder_.Open(std::filesystem::path(path.toStdU16String()));
+    if (!opened.ok) {
+        ShowMessageBox(this, QMessageBox::Warning, QStringLiteral("无法记录到文件 %1：%2").arg(Native(path), Reason(opened)));
+        return;
+    }
+    recordPath_ = path;
+    recordButton->setText(QStringLiteral("停止记录"));
+    recordFileLabel->setText(QFileInfo(path).fileName());
+    recordFileLabel->setToolTip(Native(path));
+}
+
+void MonitorPage::StopRecording() {
+    const FileResult closed = recorder_.Close();
+    recordButton->setText(QStringLiteral("开始记录"));
+    recordFileLabel->clear();
+    recordFileLabel->setToolTip(QString());
+    if (!closed.ok)
+        RecordingFailed(QStringLiteral("记录文件 %1 未能完整写入：%2").arg(Native(recordPath_), Reason(closed)));
+}
+
+// The box waits for the event loop: a sample is still being handed on, and the schedule sends
+// its next read only after that, so a box opened here would hold monitoring up until closed.
+void MonitorPage::RecordingFailed(const QString& text) {
+    QTimer::singleShot(0, this, Guarded([this, text] { ShowMessageBox(this, QMessageBox::Warning, text); }));
+}
+
+void MonitorPage::ShowStatus() {
+    const PollStatus status = schedule_.Status();
+    if (monitoring_)
+        statusLine->setText(RunningStatus(status, (IntervalMs() + schedule_.ReplyTimeoutMs()) / 1000.0));
+    else
+        statusLine->setText(StoppedStatus(status, stoppedBecause_));
+}
+
+}  // namespace bldcfg

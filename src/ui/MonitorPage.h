@@ -1,0 +1,78 @@
+#pragma once
+// The live monitoring page: starts and stops the poll schedule and sets its interval, keeps the
+// samples in the ring and draws them in the trend plot, records them to a CSV file, and says in
+// its status line how the line is doing. A driver that stops answering never opens a box from
+// here: the status line says so and the schedule keeps trying.
+
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+#include "ops/CsvRecorder.h"
+#include "ops/PollSchedule.h"
+#include "ops/SampleRing.h"
+#include "ui/TrendPlot.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace bldcfg {
+
+class MonitorPage : public QWidget {
+public:
+    // Takes over the schedule's onSample and onPortClosed.
+    MonitorPage(PollSchedule& schedule, SampleRing& samples, CsvRecorder& recorder, QWidget* parent = nullptr);
+
+    // The port is open at `baud`: monitoring may start.
+    void PortOpened(int baud);
+    // The port is closed: monitoring and recording stop, and cannot start again until it opens.
+    void PortClosed();
+
+    // Handlers.
+    void ToggleMonitoring();
+    void SelectInterval();
+    void ToggleRecording();
+
+    void StopMonitoring();  // and the recording
+
+    // Something else needs the line, or it is gone: monitoring stops as StopMonitoring does, the
+    // page and its plot staying, and the status line says `because`. True when it was monitoring.
+    bool Pause(const QString& because);
+    // Monitoring starts again after Pause, its plot going on from where it stopped.
+    void Resume();
+
+    static constexpr int StatusInterval = 250;  // ms between refreshes of the status line
+
+    QPushButton* monitorButton;  // "开始监视" / "停止监视"
+    QComboBox* intervalList;
+    QPushButton* recordButton;   // "开始记录" / "停止记录"
+    QLabel* recordFileLabel;     // the file being recorded
+    TrendPlot* trendPlot;
+    QLabel* statusLine;
+
+    // The file to record to; empty when the operator cancels. Replaceable in tests.
+    std::function<QString()> chooseRecordFile;
+
+private:
+    void StartMonitoring();
+    void RunSchedule(const std::function<void()>& start);
+    void TakeSample(const MonitorSample& sample);
+    void StartRecording();
+    void StopRecording();
+    void RecordingFailed(const QString& text);
+    void ShowStatus();
+    int IntervalMs() const;
+
+    PollSchedule& schedule_;
+    SampleRing& samples_;
+    CsvRecorder& recorder_;
+    QTimer statusTimer_;
+    QString recordPath_;
+    bool monitoring_ = false;
+    QString stoppedBecause_;  // why monitoring last stopped without the operator
+};
+
+}  // namespace bldcfg

@@ -1,0 +1,177 @@
+// The search for a driver that does not answer at the window's rate and terminal number, against
+// the virtual driver, which answers only at its own rate and address: the question after the
+// read-all, the scan dialog, and what the window takes from the driver found.
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include "DriverWindow.h"
+#include "ops/ScanPlan.h"
+#include "ui/DriverScanDialog.h"
+#include "ui/MainWindow.h"
+
+namespace bldcfg {
+namespace {
+
+constexpr int Deadline = 20000;
+const QString SearchQuestion = QStringLiteral("通信超时\n未收到驱动器应答。是否自动搜索波特率和终端号?");
+const QString Search = QStringLiteral("搜索");
+
+// What the search dialog showed while it ran, sampled by a timer inside its event loop.
+struct ScanDialogWatch {
+    QStringList probes;  // each text of the probe label, once
+    QStringList found;   // the found list when last seen
+    std::function<void(DriverScanDialog&)> act;  // runs once, on the first look
+
+    explicit ScanDialogWatch(const MainWindow& window) {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [this, &window] {
+            auto* dialog = window.findChild<DriverScanDialog*>();
+            if (!dialog || !dialog->isVisible()) return;
+            if (probes.isEmpty() || probes.last() != dialog->probeLabel->text()) probes << dialog->probeLabel->text();
+            found.clear();
+            for (int i = 0; i < dialog->foundList->count(); ++i) found << dialog->foundList->item(i)->text();
+            if (act) std::exchange(act, nullptr)(*dialog);
+        });
+        timer.start();
+    }
+    QTimer timer;
+};
+
+class DriverSearchTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testing::DriverWindow> session;
+    MainWindow* window = nullptr;
+    testing::MessageCapture* messages = nullptr;
+
+    // A driver at the rate and address given, and the window at 9600 baud and terminal number 1
+    // on it.
+    void OpenOnDriverAt(unsigned baud, std::uint8_t address) {
+        VirtualDriverOptions options;
+        options.line.baud = baud;
+        options.driver.address = address;
+        session = std::make_unique<testing::DriverWindow>(options);
+        window = session->window.get();
+        messages = &session->messages;
+        QVERIFY(session->OpenPort());
+        QCOMPARE(window->serialPort.baudRate, 9600);
+    }
+    // A read-all at its last repetition, which gets no reply and asks whether to search.
+    void ReadAllWithoutReply(const ScanPlan& plan, const QStringList& answers) {
+        window->searchPlan = plan;
+        window->commands.retryCount = 50;
+        messages->answers = answers;
+        QTest::mouseClick(window->readDriverButton, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return !messages->shown.empty(); }, Deadline));
+        QCOMPARE(messages->shown[0].text, SearchQuestion);
+        QCOMPARE(messages->shown[0].buttons, (QStringList{Search, QStringLiteral("取消")}));
+    }
+    // Nothing the operator set has changed, and the port is back at its rate.
+    void SettingsUnchanged() {
+        QCOMPARE(window->baudRateList->currentText(), QStringLiteral("9600"));
+        QCOMPARE(window->terminalNumberEdit->text(), QStringLiteral("1"));
+        QCOMPARE(window->serialPort.baudRate, 9600);
+        QCOMPARE(window->master.slaveAddress, 1);
+        QCOMPARE(window->progressGauge->value(), 0);
+    }
+
+private slots:
+    void cleanup() { session.reset(); }
+
+    // The search finds the driver at 4800 baud and address 37, shows it, and the window takes
+    // its rate and address and reads it. Monitoring waits while the scan has the line.
+    void SearchFindsADriverAtAnOddRateAndAddress() {
+        OpenOnDriverAt(4800, 37);
+        ScanDialogWatch watch(*window);
+        QTest::mouseClick(window->monitorPage->monitorButton, Qt::LeftButton);
+        ReadAllWithoutReply(ScanPlan(ScanBaudRates, {33, 40}), {Search});
+        QVERIFY(QTest::qWaitFor([&] { return window->progressGauge->value() == 100; }, Deadline));
+        QVERIFY(!watch.probes.isEmpty());
+        QCOMPARE(watch.probes.first(), QStringLiteral("正在尝试: 波特率 9600, 终端号 33"));
+        QVERIFY(watch.probes.contains(QStringLiteral("正在尝试: 波特率 4800, 终端号 37")));
+        QCOMPARE(watch.found, QStringList{QStringLiteral("波特率 4800, 终端号 37, 型号码 0x0100")});
+        QCOMPARE(window->baudRateList->currentText(), QStringLiteral("4800"));
+        QCOMPARE(window->terminalNumberEdit->text(), QStringLiteral("37"));
+        QCOMPARE(window->serialPort.baudRate, 4800);
+        QCOMPARE(window->master.slaveAddress, 37);
+        QCOMPARE(window->image, session->driver->Model().Registers());
+        QCOMPARE(messages->shown.size(), std::size_t{1});
+        QVERIFY(!window->findChild<DriverScanDialog*>());
+        QVERIFY2(window->monitor.IsRunning(), "monitoring goes on at the driver's rate");
+        QVERIFY(QTest::qWaitFor([&] { return window->samples.Size() >= 3; }, Deadline));
+    }
+
+    void CancelLeavesEverythingAsTheTimeoutDid() {
+        OpenOnDriverAt(4800, 37);
+        ReadAllWithoutReply(ScanPlan(ScanBaudRates, {33, 40}), {QStringLiteral("取消")});
+        QTest::qWait(100);
+        QVERIFY(!window->search.Running());
+        SettingsUnchanged();
+        QCOMPARE(messages->shown.size(), std::size_t{1});
+    }
+
+    void SearchWithoutADriverSaysSoAndChangesNothing() {
+        OpenOnDriverAt(4800, 37);
+        ReadAllWithoutReply(ScanPlan(ScanBaudRates, {1, 2}), {Search});
+        QVERIFY(QTest::qWaitFor([&] { return messages->shown.size() == 2; }, Deadline));
+        QCOMPARE(messages->shown[1].text, QStringLiteral("未找到驱动器。波特率和终端号未改变。"));
+        SettingsUnchanged();
+    }
+
+    // Stopping a search that has found nothing is the operator's own choice: nothing is said.
+    void StopEndsTheSearchAndChangesNothing() {
+        OpenOnDriverAt(4800, 37);
+        ScanDialogWatch watch(*window);
+        watch.act = [](DriverScanDialog& dialog) { QTest::mouseClick(dialog.stopButton, Qt::LeftButton); };
+        ReadAllWithoutReply(ScanPlan(), {Search});
+        QVERIFY(QTest::qWaitFor([&] { return !watch.act && !window->search.Running(); }, Deadline));
+        QTest::qWait(100);
+        SettingsUnchanged();
+        QCOMPARE(messages->shown.size(), std::size_t{1});
+    }
+
+    // A driver that answers at every rate is found once a rate: the operator picks one, or none.
+    void SeveralDriversOfferAPick_data() {
+        QTest::addColumn<int>("pick");
+        QTest::newRow("the second") << 1;
+        QTest::newRow("none") << -1;
+    }
+    void SeveralDriversOfferAPick() {
+        QFETCH(int, pick);
+        QStringList offered;
+        OpenOnDriverAt(0, 5);
+        window->chooseDriver = [&](const QStringList& drivers) {
+            offered = drivers;
+            return pick;
+        };
+        ReadAllWithoutReply(ScanPlan({9600, 19200}, {5, 5}), {Search});
+        QVERIFY(QTest::qWaitFor([&] { return !offered.isEmpty(); }, Deadline));
+        QCOMPARE(offered, (QStringList{QStringLiteral("波特率 9600, 终端号 5, 型号码 0x0100"),
+                                       QStringLiteral("波特率 19200, 终端号 5, 型号码 0x0100")}));
+        if (pick == 1) {
+            QVERIFY(QTest::qWaitFor([&] { return window->progressGauge->value() == 100; }, Deadline));
+            QCOMPARE(window->baudRateList->currentText(), QStringLiteral("19200"));
+            QCOMPARE(window->serialPort.baudRate, 19200);
+            QCOMPARE(window->master.slaveAddress, 5);
+        } else {
+            QTest::qWait(100);
+            SettingsUnchanged();
+        }
+        QCOMPARE(messages->shown.size(), std::size_t{1});
+    }
+};
+
+}  // namespace
+}  // namespace bldcfg
+
+BLDCFG_UI_TEST_MAIN(bldcfg::DriverSearchTest)
+#include "DriverSearchTest.moc"

@@ -1,0 +1,294 @@
+// The live monitoring page in the whole window against the virtual driver over a pseudo-terminal:
+// the schedule reads while the operator works on any page, the parameter page follows the samples
+// without overwriting typing, recording survives what the file system and the line do to it, and
+// a silent or vanished driver never opens a box.
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <qcustomplot.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <memory>
+
+#include "DriverWindow.h"
+#include "link/RequestFrames.h"
+#include "params/Conversions.h"
+#include "params/Display.h"
+#include "params/ParameterTable.h"
+#include "sim/VirtualDriver.h"
+#include "ui/DocumentFile.h"
+#include "ui/MainWindow.h"
+
+namespace bldcfg {
+namespace {
+
+constexpr int Deadline = 5000;
+
+QStringList Lines(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();  // after the last line end
+    return lines;
+}
+
+}  // namespace
+
+class MonitorPageTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testing::DriverWindow> session;
+    MainWindow* window = nullptr;
+    testing::MessageCapture* messages = nullptr;
+    MonitorPage* page = nullptr;
+
+    void StartMonitoring() {
+        QVERIFY(session->OpenPort());
+        window->pages->setCurrentWidget(page);
+        QVERIFY(page->monitorButton->isEnabled());
+        QTest::mouseClick(page->monitorButton, Qt::LeftButton);
+        QCOMPARE(page->monitorButton->text(), QStringLiteral("停止监视"));
+    }
+    // Waits for `count` more samples.
+    bool MoreSamples(std::size_t count) {
+        const long until = window->monitor.Status().samples + static_cast<long>(count);
+        return QTest::qWaitFor([&] { return window->monitor.Status().samples >= until; }, Deadline);
+    }
+    // A register changed on the driver's side, as another master would.
+    void DriverHolds(Register word, std::uint16_t value) {
+        const Frame write = WriteRegisterFrame(1, RegisterAddress(word), value);
+        session->driver->Model().Handle(write.bytes.data(), write.length);
+    }
+    QString Shown(const char* name) const { return session->Shown(name); }
+
+private slots:
+    void init() {
+        session = std::make_unique<testing::DriverWindow>();
+        window = session->window.get();
+        messages = &session->messages;
+        page = window->monitorPage;
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+    }
+    void cleanup() { session.reset(); }
+
+    void PageWaitsForThePortAndFitsTheWindow() {
+        QVERIFY(!page->monitorButton->isEnabled());
+        QVERIFY(!page->recordButton->isEnabled());
+        QCOMPARE(page->statusLine->text(), QStringLiteral("未监视"));
+        QStringList intervals;
+        for (int i = 0; i < page->intervalList->count(); ++i) intervals << page->intervalList->itemText(i);
+        QCOMPARE(intervals, QStringList({"尽快", "10 ms", "20 ms", "50 ms", "100 ms", "200 ms", "500 ms", "1000 ms"}));
+
+        // Everything fits in the page of the fixed-size window.
+        window->pages->setCurrentWidget(page);
+        QTest::qWait(50);
+        for (QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            QVERIFY2(page->rect().contains(child->geometry()), qPrintable(child->objectName()));
+    }
+
+    void RecordsAreNamedForTheMomentInTheDocumentsFolder() {
+        const QString name = DefaultDocumentFile(QStringLiteral("csv"), QDateTime(QDate(2024, 1, 31), QTime(14, 25, 1)));
+        QCOMPARE(QFileInfo(name).fileName(), QStringLiteral("bldcfg-20240131-142501.csv"));
+        QVERIFY(QFileInfo(name).dir().exists());
+    }
+
+    void MonitoringFollowsTheDriverOnEveryPage() {
+        StartMonitoring();
+        QVERIFY(MoreSamples(20));
+        QTRY_VERIFY(page->statusLine->text().startsWith(QStringLiteral("采样 ")));
+        QVERIFY(page->statusLine->text().contains(QStringLiteral("丢失应答 0 次")));
+
+        // The parameter page shows the newest sample, title, values, levels and lamps.
+        window->pages->setCurrentWidget(window->parameterPage);
+        session->driver->Model().SetLoadCurrent(123);
+        session->driver->Model().RaiseAlarm(3);
+        QVERIFY(MoreSamples(20));
+        const MonitorSample& newest = window->samples[window->samples.Size() - 1];
+        const ImageDisplay shown = DisplayImage(newest.words);
+        QCOMPARE(newest.words, window->image);
+        QCOMPARE(Shown("feedbackCurrentValue"), QString::fromStdString(shown.feedbackCurrent));
+        QCOMPARE(Shown("commandSpeedValue"), QString::fromStdString(shown.commandSpeed));
+        QCOMPARE(Shown("hallSignalsValue"), QString::fromStdString(shown.hallSignals));
+        QCOMPARE(Shown("overCurrentText"), QStringLiteral("是"));
+        QVERIFY(window->windowTitle().endsWith(QStringLiteral("Zorvel_A")));
+
+        // The plot holds every sample of the run.
+        QCOMPARE(page->trendPlot->plot->graph(0)->dataCount(), static_cast<int>(window->samples.Size()));
+
+        QTest::mouseClick(page->monitorButton, Qt::LeftButton);
+        QCOMPARE(page->monitorButton->text(), QStringLiteral("开始监视"));
+        QTest::qWait(100);  // a read in flight may still come back
+        const long stopped = window->monitor.Status().samples;
+        QTest::qWait(200);
+        QCOMPARE(window->monitor.Status().samples, stopped);
+        QVERIFY(page->statusLine->text().startsWith(QStringLiteral("监视已停止")));
+        QVERIFY(messages->shown.empty());
+    }
+
+    void IntervalSpacesTheReads() {
+        StartMonitoring();
+        page->intervalList->setCurrentIndex(page->intervalList->findText(QStringLiteral("100 ms")));
+        emit page->intervalList->activated(page->intervalList->currentIndex());
+        QVERIFY(MoreSamples(2));
+        const std::size_t from = window->samples.Size() - 1;
+        QVERIFY(MoreSamples(10));
+        // Each read starts 100 ms after the one before; a reply's own delay varies a little.
+        const std::size_t to = window->samples.Size() - 1;
+        const double gap = (window->samples[to].seconds - window->samples[from].seconds) / static_cast<double>(to - from);
+        QVERIFY2(gap > 0.09, qPrintable(QString::number(gap)));
+    }
+
+    // A sample leaves a field alone while the operator is typing in it; Enter sends the typing
+    // and the field follows the driver again.
+    void TypingIsNeverOverwrittenBySamples() {
+        StartMonitoring();
+        QVERIFY(MoreSamples(5));
+        window->pages->setCurrentWidget(window->parameterPage);
+        window->speedLimitEdit->setFocus();
+        QTest::keyClick(window->speedLimitEdit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(window->speedLimitEdit, "12");
+        DriverHolds(SpeedKp, 77);
+        QVERIFY(MoreSamples(20));
+        QCOMPARE(window->speedLimitEdit->text(), QStringLiteral("12"));
+        QCOMPARE(window->speedKpEdit->text(), QStringLiteral("77"));
+
+        window->speedKiEdit->setFocus();  // left changed: still the operator's
+        QVERIFY(MoreSamples(10));
+        QCOMPARE(window->speedLimitEdit->text(), QStringLiteral("12"));
+
+        window->speedLimitEdit->setFocus();
+        QTest::keyClicks(window->speedLimitEdit, "00");
+        QTest::keyClick(window->speedLimitEdit, Qt::Key_Return);
+        QVERIFY(QTest::qWaitFor([&] { return session->driver->Model().Register(SpeedLimit) == RpmToRaw(1200); }, Deadline));
+        QVERIFY(MoreSamples(10));
+        QCOMPARE(window->speedLimitEdit->text(), QStringLiteral("1200"));
+        DriverHolds(SpeedLimit, RpmToRaw(900));
+        QVERIFY(MoreSamples(10));
+        QCOMPARE(window->speedLimitEdit->text(), QStringLiteral("900"));
+        QVERIFY(window->monitor.IsRunning());
+        QVERIFY(messages->shown.empty());
+    }
+
+    // Commands and the read-all go out at once and monitoring resumes after them.
+    void OperatorActionsGoOutWhileMonitoring() {
+        StartMonitoring();
+        QVERIFY(MoreSamples(5));
+        window->pages->setCurrentWidget(window->parameterPage);
+        QTest::mouseClick(window->disableButton, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return Shown("softwareDisableText") == QStringLiteral("是"); }, Deadline));
+        QTest::mouseClick(window->readDriverButton, Qt::LeftButton);
+        QTest::mouseClick(window->enableButton, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return Shown("softwareDisableText") == QStringLiteral("否"); }, Deadline));
+        QVERIFY(MoreSamples(20));
+        QCOMPARE(window->monitor.Status().missedReplies, 0L);
+        QVERIFY(messages->shown.empty());
+    }
+
+    void RecordingWritesEverySampleAndEndsWithThePort() {
+        StartMonitoring();
+        const QString path = session->dir.filePath("run.csv");
+        page->chooseRecordFile = [&] { return path; };
+        QVERIFY(MoreSamples(3));
+        QTest::mouseClick(page->recordButton, Qt::LeftButton);
+        QCOMPARE(page->recordButton->text(), QStringLiteral("停止记录"));
+        QCOMPARE(page->recordFileLabel->text(), QStringLiteral("run.csv"));
+        const long first = window->monitor.Status().samples;
+        QVERIFY(MoreSamples(30));
+
+        QTest::mouseClick(window->connectionButton, Qt::LeftButton);  // closes the port
+        const long last = window->monitor.Status().samples;
+        QVERIFY(!window->monitor.IsRunning());
+        QCOMPARE(page->monitorButton->text(), QStringLiteral("开始监视"));
+        QVERIFY(!page->monitorButton->isEnabled());
+        QVERIFY(!page->recordButton->isEnabled());
+        QCOMPARE(page->recordButton->text(), QStringLiteral("开始记录"));
+        QVERIFY(page->statusLine->text().startsWith(QStringLiteral("串口已关闭，监视已停止")));
+
+        const QStringList lines = Lines(path);
+        QCOMPARE(lines.size(), 1 + static_cast<int>(last - first));
+        QCOMPARE(lines.front(), QString::fromStdString(CsvHeader()));
+        const int columns = lines.front().count(QLatin1Char(','));
+        for (const QString& line : lines) QCOMPARE(line.count(QLatin1Char(',')), columns);
+        QCOMPARE(lines.back(), QString::fromStdString(CsvRow(window->samples[window->samples.Size() - 1])));
+
+        QVERIFY(session->OpenPort());
+        QVERIFY(page->monitorButton->isEnabled());
+        QVERIFY(messages->shown.empty());
+    }
+
+    void RecordingFailuresStopTheRecordingOnly() {
+        StartMonitoring();
+        page->chooseRecordFile = [&] { return session->dir.filePath("missing/run.csv"); };
+        QTest::mouseClick(page->recordButton, Qt::LeftButton);
+        QCOMPARE(messages->shown.size(), std::size_t{1});
+        QVERIFY2(messages->shown[0].text.startsWith(QStringLiteral("无法记录到文件 ") + session->dir.filePath("missing/run.csv") +
+                                                    QStringLiteral("：")),
+                 qPrintable(messages->shown[0].text));
+        QCOMPARE(page->recordButton->text(), QStringLiteral("开始记录"));
+
+        // The file system refuses more than a few kilobytes: the recording stops with the reason,
+        // monitoring goes on.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit previous = limit;
+        limit.rlim_cur = 16 * 1024;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        page->chooseRecordFile = [&] { return session->dir.filePath("run.csv"); };
+        QTest::mouseClick(page->recordButton, Qt::LeftButton);
+        QCOMPARE(page->recordButton->text(), QStringLiteral("停止记录"));
+        const bool stopped = QTest::qWaitFor([&] { return messages->shown.size() == 2; }, Deadline);
+        setrlimit(RLIMIT_FSIZE, &previous);
+        QVERIFY(stopped);
+        QVERIFY2(messages->shown[1].text.startsWith(QStringLiteral("记录已停止，无法写入文件 ")),
+                 qPrintable(messages->shown[1].text));
+        QCOMPARE(page->recordButton->text(), QStringLiteral("开始记录"));
+        QVERIFY(window->monitor.IsRunning());
+        QVERIFY(MoreSamples(10));
+    }
+
+    void SilentDriverShowsInTheStatusLineOnly() {
+        StartMonitoring();
+        QVERIFY(MoreSamples(5));
+        session->driver->Model().SetFault(FaultMode::Silent);
+        QVERIFY(QTest::qWaitFor([&] { return page->statusLine->text().contains(QStringLiteral("无应答 ")); }, Deadline));
+        QVERIFY(!page->statusLine->text().contains(QStringLiteral("丢失应答 0 次")));
+        session->driver->Model().SetFault(FaultMode::None);
+        QVERIFY(MoreSamples(5));
+        QTRY_VERIFY(page->statusLine->text().contains(QStringLiteral("上次采样")));
+        QVERIFY(messages->shown.empty());
+    }
+
+    void VanishedDeviceStopsMonitoringAndClosesTheRecord() {
+        StartMonitoring();
+        const QString path = session->dir.filePath("run.csv");
+        page->chooseRecordFile = [&] { return path; };
+        QTest::mouseClick(page->recordButton, Qt::LeftButton);
+        QVERIFY(MoreSamples(10));
+        session->driver.reset();
+        QVERIFY(QTest::qWaitFor([&] { return !window->monitor.IsRunning(); }, Deadline));
+        QCOMPARE(page->monitorButton->text(), QStringLiteral("开始监视"));
+        QCOMPARE(page->recordButton->text(), QStringLiteral("开始记录"));
+        QVERIFY(page->statusLine->text().startsWith(QStringLiteral("串口已断开，监视已停止")));
+        const QStringList lines = Lines(path);
+        QVERIFY(lines.size() > 10);
+        QCOMPARE(lines.back(), QString::fromStdString(CsvRow(window->samples[window->samples.Size() - 1])));
+        QVERIFY(messages->shown.empty());
+    }
+};
+
+}  // namespace bldcfg
+
+BLDCFG_UI_TEST_MAIN(bldcfg::MonitorPageTest)
+#include "MonitorPageTest.moc"

@@ -1,0 +1,140 @@
+// The window when the port's device goes away and comes back under the same name, a symbolic
+// link to the virtual driver's pseudo-terminal: the caption and the title say so without a box,
+// monitoring pauses with its plot kept and its record closed, and the port reopens by itself
+// unless the operator acts.
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include "DriverWindow.h"
+#include "link/PortReopener.h"
+#include "ops/CsvRecorder.h"
+#include "sim/VirtualDriver.h"
+#include "ui/MainWindow.h"
+
+namespace bldcfg {
+namespace {
+
+constexpr int Deadline = 5000;
+const QString EditionTitle = QStringLiteral(" 直流无刷驱动器配置软件 TORVA--Zorvel_A");
+
+class ReconnectionTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir links;
+    VirtualDriverOptions options;
+    std::unique_ptr<testing::DriverWindow> session;
+    MainWindow* window = nullptr;
+    testing::MessageCapture* messages = nullptr;
+
+    void OpenAndRead() {
+        QVERIFY(session->OpenPort());
+        QTest::mouseClick(window->readDriverButton, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return window->progressGauge->value() == 100; }, Deadline));
+        QCOMPARE(window->windowTitle(), EditionTitle);
+    }
+    void Unplug() {
+        session->driver->Server().Close();
+        QVERIFY(QTest::qWaitFor([&] { return window->recovery.Waiting(); }, Deadline));
+    }
+    void PlugBackIn() { session->driver = std::make_unique<VirtualDriver>(options); }
+    bool MoreSamples(long count) {
+        const long until = window->monitor.Status().samples + count;
+        return QTest::qWaitFor([&] { return window->monitor.Status().samples >= until; }, Deadline);
+    }
+
+private slots:
+    void init() {
+        options.line.linkPath = links.filePath("ttyDriver").toStdString();
+        session = std::make_unique<testing::DriverWindow>(options);
+        window = session->window.get();
+        messages = &session->messages;
+    }
+    void cleanup() { session.reset(); }
+
+    void LossAndReturnShowInTheCaptionAndTitle() {
+        OpenAndRead();
+        window->terminalNumberEdit->setText("9");  // taken only by the operator's next press
+        window->baudRateList->setCurrentText("4800");
+        Unplug();
+        QCOMPARE(window->connectionButton->text(), MainWindow::PortClosedCaption);
+        QCOMPARE(window->windowTitle(), EditionTitle + QStringLiteral(" - 串口已断开, 等待重新连接"));
+        QVERIFY(messages->shown.empty());
+
+        PlugBackIn();
+        QVERIFY(QTest::qWaitFor([&] { return window->connectionButton->text() == MainWindow::PortOpenCaption; }, Deadline));
+        QCOMPARE(window->windowTitle(), EditionTitle);
+        QCOMPARE(window->serialPort.baudRate, 9600);
+        QCOMPARE(window->master.slaveAddress, 1);
+        window->progressGauge->setValue(0);
+        QTest::mouseClick(window->readDriverButton, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return window->progressGauge->value() == 100; }, Deadline));
+        QVERIFY(messages->shown.empty());
+    }
+
+    // Pressing "打开串口" while waiting ends the waiting and opens at once, as any press does:
+    // with the device still gone that fails, and the window no longer waits.
+    void OpeningWhileWaitingEndsTheWaiting() {
+        OpenAndRead();
+        Unplug();
+        QTest::mouseClick(window->connectionButton, Qt::LeftButton);
+        QCOMPARE(messages->shown.size(), std::size_t{1});
+        QVERIFY2(messages->shown[0].text.contains("does not exist"), qPrintable(messages->shown[0].text));
+        QVERIFY(!window->recovery.Waiting());
+        QCOMPARE(window->connectionButton->text(), MainWindow::PortClosedCaption);
+        QCOMPARE(window->windowTitle(), EditionTitle);
+
+        PlugBackIn();
+        QTest::qWait(3 * PortReopener::CheckIntervalMs);
+        QVERIFY(!window->serialPort.IsOpen());
+        QVERIFY(session->OpenPort());
+    }
+
+    // Monitoring stops sampling while the device is gone, keeping its plot, and its record is
+    // closed; back, it samples on in the same run, so the plot goes on where it stopped.
+    void MonitoringPausesWithItsPlotAndResumesWithTheDevice() {
+        OpenAndRead();
+        MonitorPage* page = window->monitorPage;
+        QTest::mouseClick(page->monitorButton, Qt::LeftButton);
+        const QString path = session->dir.filePath("run.csv");
+        page->chooseRecordFile = [&] { return path; };
+        QTest::mouseClick(page->recordButton, Qt::LeftButton);
+        QVERIFY(MoreSamples(10));
+
+        Unplug();
+        QVERIFY(!window->monitor.IsRunning());
+        const std::size_t kept = window->samples.Size();
+        const double lastSeconds = window->samples[kept - 1].seconds;
+        QCOMPARE(page->monitorButton->text(), QStringLiteral("开始监视"));
+        QVERIFY(!page->monitorButton->isEnabled());
+        QVERIFY(!window->recorder.IsOpen());
+        QCOMPARE(page->recordButton->text(), QStringLiteral("开始记录"));
+        QVERIFY2(page->statusLine->text().startsWith(QStringLiteral("串口已断开，监视已停止")), qPrintable(page->statusLine->text()));
+        QFile record(path);
+        QVERIFY(record.open(QIODevice::ReadOnly));
+        QVERIFY2(record.readAll().endsWith(QByteArray::fromStdString(CsvRow(window->samples[kept - 1]) + "\n")),
+                 "the file holds every sample up to the loss");
+
+        PlugBackIn();
+        QVERIFY(QTest::qWaitFor([&] { return window->monitor.IsRunning(); }, Deadline));
+        QCOMPARE(page->monitorButton->text(), QStringLiteral("停止监视"));
+        QVERIFY(page->monitorButton->isEnabled());
+        QVERIFY(QTest::qWaitFor([&] { return window->samples.Size() >= kept + 5; }, Deadline));
+        QVERIFY(window->samples[kept].seconds > lastSeconds);
+        QVERIFY2(!window->recorder.IsOpen(), "a new record is the operator's choice");
+        QVERIFY(messages->shown.empty());
+    }
+};
+
+}  // namespace
+}  // namespace bldcfg
+
+BLDCFG_UI_TEST_MAIN(bldcfg::ReconnectionTest)
+#include "ReconnectionTest.moc"
