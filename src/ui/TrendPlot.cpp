@@ -333,7 +333,7 @@ void TrendPlot::Redraw() {
     redrawTimer_.stop();
     lastRedraw_.start();
     if (!paused_) FollowLiveEdge();
-    plot->replot();
+    plot->replot(QCustomPlot::rpImmediateRefresh);  // painted now, while the next read is on the line
 }
 
 void TrendPlot::FollowLiveEdge() {
