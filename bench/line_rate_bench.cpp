@@ -21,21 +21,15 @@
 
 #include "BenchSupport.h"
 #include "CoreOnPort.h"
-#include "sim/VirtualDriver.h"
+#include "PacedLine.h"
 
 namespace bldcfg::bench {
 namespace {
 
-constexpr unsigned Baud = 115200;
-constexpr double BitsPerByte = 10;
-constexpr double TurnaroundSeconds = 0.001;
-constexpr double ReadBytes = 8 + 69;      // request and reply of the block read
 constexpr double WriteBytes = 8 + 8;      // single-register write and its echo
 constexpr int UploadWrites = static_cast<int>(UploadTable.size());
 constexpr double ReadShareGoal = 0.95;
 constexpr double UploadShareGoal = 0.90;
-
-double LineSeconds(double bytes) { return bytes * BitsPerByte / Baud; }
 
 // Runs the loop until the exchange quits it; throws when it stalled.
 void RunExchange(QEventLoop& loop, const std::function<int()>& progress) {
@@ -108,13 +102,11 @@ int Run(bool quick) {
     const int readsPerRun = quick ? 5 : 50;
     const int uploads = quick ? 1 : 20;
 
-    VirtualDriverOptions options;
-    options.line.baud = Baud;  // and its default 1 ms turnaround
-    VirtualDriver driver(options);
+    VirtualDriver driver(PacedDriver());
     CoreOnPort core;
     core.Open(driver.DevicePath());
 
-    const double readLimit = 1.0 / (LineSeconds(ReadBytes) + TurnaroundSeconds);
+    const double readLimit = ReadLimit();
     std::vector<double> readShares;
     std::vector<double> readOverheads;  // microseconds a read took beyond its line time
     ReadTimeline timeline;

@@ -29,10 +29,19 @@ const std::vector<const ParameterInfo*>& RecordedParameters() {
     return rows;
 }
 
-std::string HexWord(std::uint16_t word) {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(word));
-    return text;
+// ",0x00FF"; by hand, since snprintf would take most of the time of a row.
+void AppendHexWord(std::string& row, std::uint16_t word) {
+    static const char digits[] = "0123456789ABCDEF";
+    const char text[] = {',', '0', 'x', digits[word >> 12], digits[word >> 8 & 0xF], digits[word >> 4 & 0xF],
+                         digits[word & 0xF]};
+    row.append(text, sizeof text);
+}
+
+// ".045"
+void AppendMillis(std::string& text, int millis) {
+    const char digits[] = {'.', static_cast<char>('0' + millis / 100), static_cast<char>('0' + millis / 10 % 10),
+                           static_cast<char>('0' + millis % 10)};
+    text.append(digits, sizeof digits);
 }
 
 // A flag as 0 or 1, a group of bits as the digits the window shows, a value in its unit.
@@ -52,18 +61,18 @@ std::string LocalTimeText(std::chrono::system_clock::time_point time) {
     char offset[8];
     std::strftime(dateTime, sizeof dateTime, "%Y-%m-%dT%H:%M:%S", &local);
     std::strftime(offset, sizeof offset, "%z", &local);  // +0100
-    char millis[8];
-    std::snprintf(millis, sizeof millis, ".%03d", static_cast<int>((sinceEpoch - whole).count()));
-    std::string text = std::string(dateTime) + millis + offset;
+    std::string text = dateTime;
+    AppendMillis(text, static_cast<int>((sinceEpoch - whole).count()));
+    text += offset;
     if (text.size() >= 2) text.insert(text.size() - 2, ":");
     return text;
 }
 
 std::string ElapsedText(double seconds) {
     const long long millis = std::llround(seconds * 1000);
-    char fraction[8];
-    std::snprintf(fraction, sizeof fraction, ".%03d", static_cast<int>(millis % 1000));
-    return IntegerText(millis / 1000) + fraction;
+    std::string text = IntegerText(millis / 1000);
+    AppendMillis(text, static_cast<int>(millis % 1000));
+    return text;
 }
 
 }  // namespace
@@ -81,19 +90,18 @@ std::string CsvHeader() {
 }
 
 std::string CsvRow(const MonitorSample& sample) {
-    std::string row = LocalTimeText(sample.time);
+    constexpr std::size_t RowBytes = 400;  // about 330: no growth on the way
+    std::string row;
+    row.reserve(RowBytes);
+    row += LocalTimeText(sample.time);
     row += ',';
     row += ElapsedText(sample.seconds);
     for (const ParameterInfo* parameter : RecordedParameters()) {
         row += ',';
         row += FieldText(*parameter, sample.words[parameter->word]);
     }
-    row += ',';
-    row += HexWord(sample.words[StatusWord]);
-    for (const std::uint16_t word : sample.words) {
-        row += ',';
-        row += HexWord(word);
-    }
+    AppendHexWord(row, sample.words[StatusWord]);
+    for (const std::uint16_t word : sample.words) AppendHexWord(row, word);
     return row;
 }
 

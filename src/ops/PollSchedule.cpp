@@ -2,22 +2,19 @@
 
 #include <algorithm>
 
+#include "link/LineTime.h"
+
 namespace bldcfg {
 namespace {
 
 using std::chrono::milliseconds;
 
-constexpr int BitsPerByte = 10;  // start bit, 8 data bits, stop bit
 constexpr int RequestBytes = 8;
 constexpr int ReplyBytes = 5 + 2 * static_cast<int>(BlockWords);
-// Beyond the line time: the driver's pause before it answers, a USB adapter's latency timer
-// (up to 16 ms each way) and a busy event loop.
-constexpr int ReplyMarginMs = 100;
-constexpr int ShortestReplyTimeoutMs = 200;  // the read-all's
 // A reply still owed after an operation of the operator's (an answer to the request that
 // replaced our read, or the reverse) starts within the line time of a request and the driver's
 // pause after the line fell silent.
-constexpr int QuietMarginMs = 30;
+constexpr milliseconds QuietMargin{30};
 
 double SecondsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
@@ -45,18 +42,20 @@ PollSchedule::~PollSchedule() {
 }
 
 void PollSchedule::SetBaudRate(int baud) {
-    if (baud > 0) baud_ = baud;
+    if (baud > 0) baud_ = static_cast<unsigned>(baud);
 }
 
-void PollSchedule::SetInterval(int milliseconds) { intervalMs_ = std::max(milliseconds, 0); }
-
-int PollSchedule::LineMs(int bytes) const {
-    const long long bits = static_cast<long long>(bytes) * BitsPerByte * 1000;
-    return static_cast<int>((bits + baud_ - 1) / baud_);
+void PollSchedule::SetInterval(int milliseconds) {
+    intervalMs_ = std::max(milliseconds, 0);
+    if (state_ == State::Waiting) ReadWhenDue();  // a shorter interval may be over already
+    ReportRefusedRead();
 }
 
-int PollSchedule::ReplyTimeoutMs() const {
-    return std::max(ShortestReplyTimeoutMs, LineMs(RequestBytes + ReplyBytes) + ReplyMarginMs);
+int PollSchedule::ReplyTimeoutMs() const { return bldcfg::ReplyTimeoutMs(RequestBytes, ReplyBytes, baud_); }
+
+int PollSchedule::QuietGapMs() const {
+    const auto request = LineTime(static_cast<long long>(RequestBytes) * BitsPerCharacter, baud_);
+    return static_cast<int>(std::chrono::ceil<milliseconds>(request + QuietMargin).count());
 }
 
 void PollSchedule::Start() {
@@ -73,6 +72,7 @@ void PollSchedule::Start() {
     } else {
         SendRead();
     }
+    ReportRefusedRead();
 }
 
 void PollSchedule::Stop() {
@@ -89,7 +89,7 @@ void PollSchedule::SendRead() {
     sendingRead_ = false;
     if (!readTaken_) {
         Stop();
-        if (onPortClosed) onPortClosed();
+        readRefused_ = true;
         return;
     }
     master_.timeoutAction = [this] { ReadTimedOut(); };
@@ -100,6 +100,13 @@ void PollSchedule::SendRead() {
     replyTimer_.SetEnabled(true);
     // A damaged reply is dropped without ending the transaction: this watch ends it.
     waitTimer_.Start(ReplyTimeoutMs());
+}
+
+// Last in each entry point, so that a sample taken before the refused read is handed on first.
+void PollSchedule::ReportRefusedRead() {
+    if (!readRefused_) return;
+    readRefused_ = false;
+    if (onPortClosed) onPortClosed();
 }
 
 void PollSchedule::RequestSent(bool taken) {
@@ -127,23 +134,24 @@ void PollSchedule::LineIdle() {
     switch (state_) {
     case State::Reading:
         ReadEnded(!readMissed_);
-        return;
+        break;
     case State::Yielded:
     case State::Settling:
         state_ = State::Settling;
-        waitTimer_.Start(LineMs(RequestBytes) + QuietMarginMs);
-        return;
+        waitTimer_.Start(QuietGapMs());
+        break;
     case State::Waiting:
     case State::Stopped:
-        return;
+        break;
     }
+    ReportRefusedRead();
 }
 
 void PollSchedule::WaitTimerExpired() {
     switch (state_) {
     case State::Waiting:
         SendRead();
-        return;
+        break;
     case State::Reading:
     case State::Yielded:
     case State::Settling:
@@ -158,29 +166,31 @@ void PollSchedule::WaitTimerExpired() {
             lineBusy_ = false;
             ReadWhenDue();
         }
-        return;
+        break;
     case State::Stopped:
-        return;
+        break;
     }
+    ReportRefusedRead();
 }
 
 void PollSchedule::ReadEnded(bool replied) {
-    // Nothing is pending while the sample is handed on: a box opened by the receiver runs a
-    // nested event loop, in which no timer of ours may act on a read that has ended.
     waitTimer_.Stop();
-    state_ = State::Waiting;
     const auto now = steadyNow_();
     if (replied) {
         ++samples_;
         lastSample_ = now;
         rate_.Add(now);
-        const MonitorSample sample{wallNow_(), SecondsBetween(start_, now), image_};
-        if (onSample) onSample(sample);
     } else {
         ++missedReplies_;
-        if (onMissed) onMissed();
     }
-    if (state_ == State::Waiting) ReadWhenDue();  // unless the receiver stopped us, or the operator sent meanwhile
+    const MonitorSample sample{wallNow_(), SecondsBetween(start_, now), image_};
+    // The next read goes out first: what the receiver does with the sample overlaps its line time.
+    ReadWhenDue();
+    if (replied) {
+        if (onSample) onSample(sample);
+    } else if (onMissed) {
+        onMissed();
+    }
 }
 
 void PollSchedule::ReadWhenDue() {

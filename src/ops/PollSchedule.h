@@ -45,7 +45,7 @@ public:
     // The port's baud rate, which sets how long a reply may take. Takes effect with the next read.
     void SetBaudRate(int baud);
     // Milliseconds from the start of one read to the start of the next; 0 reads back to back.
-    // Takes effect with the next read.
+    // A wait for the next read is measured anew.
     void SetInterval(int milliseconds);
 
     // Starts reading at once, or as soon as an operation still running on the line has ended.
@@ -62,9 +62,12 @@ public:
     // time of the request and the reply at the baud rate and a margin, at least 200 ms.
     int ReplyTimeoutMs() const;
 
-    std::function<void(const MonitorSample&)> onSample;  // each good sample
-    std::function<void()> onMissed;                      // each missed reply
-    std::function<void()> onPortClosed;                  // the port refused a read: the schedule has stopped
+    // Run for each good sample and each missed reply, once the next read has been sent: a modal
+    // box opened from them lets monitoring go on, and its nested event loop may run them again.
+    std::function<void(const MonitorSample&)> onSample;
+    std::function<void()> onMissed;
+    // The port refused a read: the schedule has stopped.
+    std::function<void()> onPortClosed;
 
 private:
     enum class State {
@@ -81,7 +84,8 @@ private:
     void ReadEnded(bool replied);
     void ReadWhenDue();
     void SendRead();
-    int LineMs(int bytes) const;
+    void ReportRefusedRead();
+    int QuietGapMs() const;
 
     ModbusMaster& master_;
     const ParameterImage& image_;
@@ -91,10 +95,11 @@ private:
     WallClock wallNow_;
 
     State state_ = State::Stopped;
-    int baud_ = 9600;
+    unsigned baud_ = 9600;
     int intervalMs_ = 0;
     bool sendingRead_ = false;        // our own request is being handed to the master
     bool readTaken_ = false;          // the port took our last read
+    bool readRefused_ = false;        // and when it did not, onPortClosed is still to run
     bool readMissed_ = false;         // the time-out of our read has run
     bool timeoutActionOurs_ = false;  // the master's time-out slot holds ours
     bool lineBusy_ = false;           // the last request has not ended yet

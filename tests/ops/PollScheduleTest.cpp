@@ -114,20 +114,27 @@ TEST_F(PollScheduleTest, IntervalIsFromReadToReadAndAReadLongerThanItIsFollowedA
     clocks.Advance(60ms);
     AnswerLast();
     EXPECT_EQ(Reads(), 3u);
+
+    clocks.Advance(8ms);
+    AnswerLast();
+    schedule->SetInterval(1000);
+    EXPECT_EQ(waitTimer.milliseconds, 992);
+    schedule->SetInterval(0);  // back to back: the wait is over
+    EXPECT_EQ(Reads(), 4u);
 }
 
 TEST_F(PollScheduleTest, ReplyTimeoutCoversTheExchangeAtTheBaudRate) {
     const struct {
         int baud;
         int timeoutMs;
-    } cases[] = {{115200, 200}, {9600, 200}, {4800, 261}, {2400, 421}, {1200, 742}};
+    } cases[] = {{115200, 200}, {9600, 200}, {4800, 211}, {2400, 371}, {1200, 692}};
     for (const auto& c : cases) {
         schedule->SetBaudRate(c.baud);
         EXPECT_EQ(schedule->ReplyTimeoutMs(), c.timeoutMs) << c.baud;
     }
     schedule->Start();
-    EXPECT_EQ(replyTimer.interval, 742);
-    EXPECT_EQ(waitTimer.milliseconds, 742);
+    EXPECT_EQ(replyTimer.interval, 692);
+    EXPECT_EQ(waitTimer.milliseconds, 692);
 }
 
 // Silent, cut short, damaged or refused by an exception: each is one missed reply, never a box,
@@ -281,15 +288,31 @@ TEST_F(PollScheduleTest, StartWaitsForAnOperationInProgress) {
     EXPECT_TRUE(ReadingNow());
 }
 
-TEST_F(PollScheduleTest, ClosedPortStopsTheScheduleOnce) {
+TEST_F(PollScheduleTest, ClosedPortStopsTheScheduleAfterTheLastSample) {
+    std::vector<std::string> events;
+    schedule->onSample = [&](const MonitorSample&) { events.push_back("sample"); };
+    schedule->onPortClosed = [&] { events.push_back("port closed"); };
     schedule->Start();
+    line.open = false;  // the port closes while the reply is on its way
     AnswerLast();
-    line.open = false;
-    master.ReplyTimerExpired();  // the read sent after this sample went nowhere
-    EXPECT_EQ(portClosed, 1);
+    EXPECT_EQ(events, (std::vector<std::string>{"sample", "port closed"}));
     EXPECT_FALSE(schedule->IsRunning());
     EXPECT_FALSE(waitTimer.pending);
     EXPECT_TRUE(view.messages.empty());
+}
+
+// A box opened by the receiver of a sample runs a nested event loop, in which the next reply
+// comes in: monitoring goes on.
+TEST_F(PollScheduleTest, BoxOpenedForASampleLetsMonitoringGoOn) {
+    schedule->onSample = [this](const MonitorSample& sample) {
+        samples.push_back(sample);
+        if (samples.size() == 1) AnswerLast();
+    };
+    schedule->Start();
+    AnswerLast();
+    EXPECT_EQ(samples.size(), 2u);
+    EXPECT_EQ(Reads(), 3u);
+    EXPECT_TRUE(replyTimer.enabled);
 }
 
 TEST_F(PollScheduleTest, StopLetsTheReadInFlightEndSilently) {

@@ -1,0 +1,276 @@
+// Live monitoring's core against the virtual driver, each sample going into the sample ring and
+// the CSV recorder as on the monitoring page:
+//   sample rate: the poll schedule reading back to back on the driver paced at 115200 baud, as a
+//   share of the line limit and against libmodbus's modbus_read_registers back to back on the
+//   same driver, the two in turns, one client open at a time;
+//   rows written = samples taken, in those runs;
+//   memory: an hour's worth of samples at the full rate (the ring's capacity, 538,598) taken
+//   from the driver answering at once, through the same path, and the resident memory they add;
+//   then stopping and starting with the ring cleared, which must add nothing.
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <modbus.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "CoreOnPort.h"
+#include "PacedLine.h"
+#include "link/QtSingleShotTimer.h"
+#include "ops/CsvRecorder.h"
+#include "ops/PollSchedule.h"
+#include "ops/SampleRing.h"
+
+namespace bldcfg::bench {
+namespace {
+
+constexpr double LineShareGoal = 0.97;
+constexpr double MemoryGoalMegabytes = 60;
+constexpr int SettleMs = 30;  // a read in flight has ended: a reply takes 7.7 ms
+
+double Megabytes(long bytes) { return static_cast<double>(bytes) / 1e6; }
+
+long ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+void RunFor(int milliseconds) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+long FileLines(const std::string& path) {
+    std::ifstream in(path);
+    long lines = 0;
+    for (std::string line; std::getline(in, line);) ++lines;
+    return lines;
+}
+
+// The core with the schedule, the ring and the recorder, as the window holds them.
+struct MonitorOnPort {
+    CoreOnPort core;
+    QtSingleShotTimer waitTimer;
+    PollSchedule schedule{core.master, core.image, core.replyTimer, waitTimer};
+    SampleRing& ring;
+    CsvRecorder recorder;
+    long samples = 0;
+    Clock::time_point lastSample;
+    double recordingMicros = 0;  // in the ring and the recorder
+    std::function<void()> afterSample;
+
+    explicit MonitorOnPort(SampleRing& sharedRing) : ring(sharedRing) {
+        schedule.SetBaudRate(static_cast<int>(Baud));
+        waitTimer.onExpired = [this] { schedule.WaitTimerExpired(); };
+        schedule.onSample = [this](const MonitorSample& sample) {
+            const Clock::time_point taken = Clock::now();
+            ring.Push(sample);
+            const FileResult appended = recorder.Append(sample);
+            if (!appended.ok) throw std::runtime_error("recording failed: " + appended.reason);
+            ++samples;
+            lastSample = Clock::now();
+            recordingMicros += MicrosecondsBetween(taken, lastSample);
+            if (afterSample) afterSample();
+        };
+    }
+
+    // Monitoring from a stopped schedule and an empty ring, as the page starts it.
+    void Start() {
+        ring.Clear();
+        schedule.Start();
+    }
+    // Stops and lets the read in flight end; the replies missed since the start.
+    long Stop() {
+        schedule.Stop();
+        RunFor(SettleMs);
+        if (core.view.messages != 0) throw std::runtime_error("the operator was shown: " + core.view.lastMessage);
+        return schedule.Status().missedReplies;
+    }
+};
+
+struct RateRun {
+    double perSecond;
+    double cpuShare;  // of one core, the client's thread
+    long samples;
+    long rows;
+    long missed;
+    double recordingMicros;  // per sample
+};
+
+RateRun OursRate(SampleRing& ring, const std::string& device, const std::string& csv, int milliseconds) {
+    MonitorOnPort m(ring);
+    m.core.Open(device);
+    if (!m.recorder.Open(csv).ok) throw std::runtime_error("cannot record to " + csv);
+    const double cpuBefore = ThreadCpuMicroseconds();
+    const Clock::time_point start = Clock::now();
+    m.Start();
+    RunFor(milliseconds);
+    const double cpu = ThreadCpuMicroseconds() - cpuBefore;
+    const double seconds = MicrosecondsBetween(start, m.lastSample) / 1e6;
+    const double wall = MicrosecondsBetween(start, Clock::now());
+    const long missed = m.Stop();
+    if (!m.recorder.Close().ok) throw std::runtime_error("the record could not be closed");
+    m.core.serialPort.Close();
+    return {m.samples / seconds, cpu / wall, m.samples, FileLines(csv) - 1, missed, m.recordingMicros / m.samples};
+}
+
+RateRun LibmodbusRate(const std::string& device, int milliseconds) {
+    modbus_t* ctx = modbus_new_rtu(device.c_str(), static_cast<int>(Baud), 'N', 8, 1);
+    if (!ctx || modbus_set_slave(ctx, 1) != 0 || modbus_connect(ctx) != 0) {
+        if (ctx) modbus_free(ctx);
+        throw std::runtime_error("libmodbus cannot open " + device);
+    }
+    std::uint16_t registers[BlockWords];
+    long reads = 0;
+    int failures = 0;
+    const double cpuBefore = ThreadCpuMicroseconds();
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point end = start + std::chrono::milliseconds(milliseconds);
+    Clock::time_point last = start;
+    while (last < end) {
+        if (modbus_read_registers(ctx, BlockStart, BlockWords, registers) == static_cast<int>(BlockWords))
+            ++reads;
+        else
+            ++failures;
+        last = Clock::now();
+    }
+    const double cpu = ThreadCpuMicroseconds() - cpuBefore;
+    modbus_close(ctx);
+    modbus_free(ctx);
+    if (failures != 0) throw std::runtime_error("libmodbus: " + std::to_string(failures) + " reads failed");
+    const double wall = MicrosecondsBetween(start, last);
+    return {reads / (wall / 1e6), cpu / wall, reads, 0, 0, 0};
+}
+
+struct MemoryFigures {
+    double hourMegabytes;     // resident memory added by an hour's worth of samples
+    double restartMegabytes;  // added by the stops and starts after it
+    double fillSeconds;       // time to take the hour's worth from the unpaced driver
+    long samples;             // in every run
+    long rows;
+    long missed;
+};
+
+// Monitors until the ring holds `count` samples; the replies missed.
+long FillRing(MonitorOnPort& m, std::size_t count) {
+    QEventLoop loop;
+    m.afterSample = [&] {
+        if (m.ring.Size() >= count) loop.quit();
+    };
+    m.Start();
+    if (!RunWhileProgressing(loop, [&] { return static_cast<int>(m.samples); }))
+        throw std::runtime_error("monitoring stalled");
+    m.afterSample = nullptr;
+    return m.Stop();
+}
+
+MemoryFigures Memory(SampleRing& ring, int restarts) {
+    VirtualDriver driver;  // answering at once: an hour's samples in a minute or so
+    MonitorOnPort m(ring);
+    m.core.Open(driver.DevicePath());
+    if (!m.recorder.Open("/dev/null").ok) throw std::runtime_error("cannot record to /dev/null");
+    long missed = FillRing(m, 100);  // everything but the samples is in place
+    const long before = ResidentBytes();
+    const Clock::time_point start = Clock::now();
+    missed += FillRing(m, ring.Capacity());
+    const double fillSeconds = MicrosecondsBetween(start, Clock::now()) / 1e6;
+    const long afterHour = ResidentBytes();
+    for (int n = 0; n < restarts; ++n) missed += FillRing(m, ring.Capacity() / 10);
+    const long afterRestarts = ResidentBytes();
+    m.recorder.Close();
+    m.core.serialPort.Close();
+    return {Megabytes(afterHour - before), Megabytes(afterRestarts - afterHour), fillSeconds, m.samples,
+            m.recorder.Rows(), missed};
+}
+
+int Run(bool quick) {
+    // Short rounds, so that a burst of load on the machine reaches both clients alike.
+    const int rounds = quick ? 1 : 20;
+    const int roundMs = quick ? 500 : 1500;
+    const int restarts = quick ? 2 : 10;
+
+    QTemporaryDir folder;
+    if (!folder.isValid()) throw std::runtime_error("no temporary folder");
+    const std::string csv = folder.filePath(QStringLiteral("monitor.csv")).toStdString();
+    SampleRing ring(quick ? 20'000 : SampleRing::OneHourAtFullRate);
+
+    VirtualDriver paced(PacedDriver());
+    std::vector<double> ours;
+    std::vector<double> oursCpu;
+    std::vector<double> recording;
+    std::vector<double> libmodbus;
+    std::vector<double> libmodbusCpu;
+    std::vector<double> ratios;  // ours / libmodbus within each round
+    long samples = 0;
+    long rows = 0;
+    long missed = 0;
+    // The order changes from round to round, so that neither client always follows the other.
+    for (int round = 0; round < rounds; ++round) {
+        const auto runOurs = [&] {
+            const RateRun run = OursRate(ring, paced.DevicePath(), csv, roundMs);
+            ours.push_back(run.perSecond);
+            oursCpu.push_back(100 * run.cpuShare);
+            recording.push_back(run.recordingMicros);
+            samples += run.samples;
+            rows += run.rows;
+            missed += run.missed;
+        };
+        if (round % 2 == 0) runOurs();
+        const RateRun reference = LibmodbusRate(paced.DevicePath(), roundMs);
+        libmodbus.push_back(reference.perSecond);
+        libmodbusCpu.push_back(100 * reference.cpuShare);
+        if (round % 2 == 1) runOurs();
+        ratios.push_back(ours.back() / libmodbus.back());
+    }
+    const MemoryFigures memory = Memory(ring, restarts);
+
+    const double limit = ReadLimit();
+    const double oursMedian = Median(ours);
+    const double libmodbusMedian = Median(libmodbus);
+    std::printf("Live monitoring at %u baud, 10 bits a byte, 1 ms turnaround (%d rounds of %.1f s each)\n", Baud,
+                rounds, roundMs / 1e3);
+    std::printf("  line limit %.2f block reads/s\n", limit);
+    PrintSpread("ours: samples a second", ours, "/s");
+    PrintSpread("libmodbus: reads a second", libmodbus, "/s");
+    PrintSpread("ours: event loop thread busy", oursCpu, "% ");
+    PrintSpread("libmodbus: its thread busy", libmodbusCpu, "% ");
+    PrintSpread("ours: ring and recorder per sample", recording, "us");
+    std::printf("  %-34s median %9.3f      p10 %9.3f   p90 %9.3f\n", "ours / libmodbus, round by round", Median(ratios),
+                Percentile(ratios, 0.1), Percentile(ratios, 0.9));
+    std::printf("  samples: %.1f %% of the line limit   goal >= %.0f %%: %s\n", 100 * oursMedian / limit,
+                100 * LineShareGoal, Verdict(oursMedian >= LineShareGoal * limit));
+    std::printf("  samples / libmodbus reads: %.3f   goal >= 1: %s\n", oursMedian / libmodbusMedian,
+                Verdict(oursMedian >= libmodbusMedian));
+    std::printf("  rows written %ld, samples taken %ld, replies missed %ld   goal equal: %s\n", rows, samples, missed,
+                Verdict(rows == samples));
+    std::printf("Memory: %zu samples (%s), %.1f s from the driver answering at once, recorded to /dev/null\n",
+                ring.Capacity(), quick ? "a short run" : "an hour at the full rate", memory.fillSeconds);
+    std::printf("  resident memory added: %.1f MB   goal < %.0f MB: %s\n", memory.hourMegabytes, MemoryGoalMegabytes,
+                Verdict(memory.hourMegabytes < MemoryGoalMegabytes));
+    std::printf("  added by %d stops and starts after it: %.2f MB   goal 0: %s\n", restarts, memory.restartMegabytes,
+                Verdict(memory.restartMegabytes < 0.5));
+    std::printf("  rows written %ld, samples taken %ld, replies missed %ld   goal equal: %s\n", memory.rows,
+                memory.samples, memory.missed, Verdict(memory.rows == memory.samples));
+    return 0;
+}
+
+}  // namespace
+}  // namespace bldcfg::bench
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    return bldcfg::bench::RunBench("monitor_bench", argc, argv, bldcfg::bench::Run);
+}
