@@ -13,7 +13,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <modbus.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -24,6 +23,7 @@
 
 #include "BenchSupport.h"
 #include "CoreOnPort.h"
+#include "LibmodbusPoll.h"
 #include "PacedLine.h"
 #include "link/QtSingleShotTimer.h"
 #include "ops/CsvRecorder.h"
@@ -45,12 +45,6 @@ long ResidentBytes() {
     long resident = 0;
     statm >> pages >> resident;
     return resident * sysconf(_SC_PAGESIZE);
-}
-
-void RunFor(int milliseconds) {
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 long FileLines(const std::string& path) {
@@ -127,34 +121,6 @@ RateRun OursRate(SampleRing& ring, const std::string& device, const std::string&
     return {m.samples / seconds, cpu / wall, m.samples, FileLines(csv) - 1, missed, m.recordingMicros / m.samples};
 }
 
-RateRun LibmodbusRate(const std::string& device, int milliseconds) {
-    modbus_t* ctx = modbus_new_rtu(device.c_str(), static_cast<int>(Baud), 'N', 8, 1);
-    if (!ctx || modbus_set_slave(ctx, 1) != 0 || modbus_connect(ctx) != 0) {
-        if (ctx) modbus_free(ctx);
-        throw std::runtime_error("libmodbus cannot open " + device);
-    }
-    std::uint16_t registers[BlockWords];
-    long reads = 0;
-    int failures = 0;
-    const double cpuBefore = ThreadCpuMicroseconds();
-    const Clock::time_point start = Clock::now();
-    const Clock::time_point end = start + std::chrono::milliseconds(milliseconds);
-    Clock::time_point last = start;
-    while (last < end) {
-        if (modbus_read_registers(ctx, BlockStart, BlockWords, registers) == static_cast<int>(BlockWords))
-            ++reads;
-        else
-            ++failures;
-        last = Clock::now();
-    }
-    const double cpu = ThreadCpuMicroseconds() - cpuBefore;
-    modbus_close(ctx);
-    modbus_free(ctx);
-    if (failures != 0) throw std::runtime_error("libmodbus: " + std::to_string(failures) + " reads failed");
-    const double wall = MicrosecondsBetween(start, last);
-    return {reads / (wall / 1e6), cpu / wall, reads, 0, 0, 0};
-}
-
 struct MemoryFigures {
     double hourMegabytes;     // resident memory added by an hour's worth of samples
     double restartMegabytes;  // added by the stops and starts after it
@@ -229,7 +195,7 @@ int Run(bool quick) {
             missed += run.missed;
         };
         if (round % 2 == 0) runOurs();
-        const RateRun reference = LibmodbusRate(paced.DevicePath(), roundMs);
+        const PollRun reference = LibmodbusPoll(paced.DevicePath(), roundMs);
         libmodbus.push_back(reference.perSecond);
         libmodbusCpu.push_back(100 * reference.cpuShare);
         if (round % 2 == 1) runOurs();

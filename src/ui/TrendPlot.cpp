@@ -161,12 +161,17 @@ void TrendPlot::BuildPlot() {
     markAxis_->setVisible(false);
     markAxis_->setRange(0, 1);
 
+    // The channels ticked only on occasion are drawn under the ones drawn at first: a noisy
+    // voltage fitted to its own axis would otherwise cover the speeds.
+    const QString occasional = QStringLiteral("occasional");
+    plot->addLayer(occasional, plot->layer(QStringLiteral("main")), QCustomPlot::limBelow);
     for (std::size_t i = 0; i < TrendChannelCount; ++i) {
         const TrendChannel& channel = TrendChannels[i];
         QCPGraph* graph = plot->addGraph(plot->xAxis, AxisFor(channel.axis));
         graph->setName(CaptionName(channel.value));
         graph->setPen(QPen(channel.color, 1));
         graph->setVisible(channel.drawnAtStart);
+        if (!channel.drawnAtStart) graph->setLayer(occasional);
         graphs_[i] = graph;
     }
 
@@ -333,7 +338,7 @@ void TrendPlot::Redraw() {
     redrawTimer_.stop();
     lastRedraw_.start();
     if (!paused_) FollowLiveEdge();
-    plot->replot();
+    plot->replot(QCustomPlot::rpImmediateRefresh);  // painted now, while the next read is on the line
 }
 
 void TrendPlot::FollowLiveEdge() {
