@@ -21,6 +21,28 @@ bool ReadIni(const QString& path, IniFile& ini) {
     return true;
 }
 
+// Reads the file, lets `edit` change it and writes it back with every other line kept.
+template <class Edit>
+QString EditIni(const QString& path, Edit edit) {
+    IniFile ini;
+    if (!ReadIni(path, ini)) return QStringLiteral("the existing file cannot be read");  // do not clobber it
+    edit(ini);
+    const std::string text = ini.Text();
+    QSaveFile file(path);
+    file.setDirectWriteFallback(true);  // a writable file in a folder that is not
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
+        !file.commit())
+        return file.errorString();
+    return {};
+}
+
+IniFile LoadIni(const QString& path) {
+    IniFile ini;
+    ReadIni(path, ini);
+    return ini;
+}
+
 }  // namespace
 
 QString SettingsFilePath(const QString& programFolder) {
@@ -36,24 +58,16 @@ QString SettingsFilePath(const QString& programFolder) {
 
 QString SettingsFilePath() { return SettingsFilePath(QCoreApplication::applicationDirPath()); }
 
-ConnectionSettings LoadConnectionSettings(const QString& path) {
-    IniFile ini;
-    ReadIni(path, ini);
-    return ReadConnectionSettings(ini);
-}
+ConnectionSettings LoadConnectionSettings(const QString& path) { return ReadConnectionSettings(LoadIni(path)); }
 
 QString SaveConnectionSettings(const QString& path, const ConnectionSettings& settings) {
-    IniFile ini;
-    if (!ReadIni(path, ini)) return QStringLiteral("the existing file cannot be read");  // do not clobber it
-    WriteConnectionSettings(ini, settings);
-    const std::string text = ini.Text();
-    QSaveFile file(path);
-    file.setDirectWriteFallback(true);  // a writable file in a folder that is not
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
-        !file.commit())
-        return file.errorString();
-    return {};
+    return EditIni(path, [&settings](IniFile& ini) { WriteConnectionSettings(ini, settings); });
+}
+
+Language LoadLanguage(const QString& path) { return ReadLanguage(LoadIni(path)); }
+
+QString SaveLanguage(const QString& path, Language language) {
+    return EditIni(path, [language](IniFile& ini) { WriteLanguage(ini, language); });
 }
 
 }  // namespace bldcfg

@@ -1,10 +1,11 @@
 #pragma once
 // The settings file "isp.ini": where it lives, and reading and writing the connection settings
-// in it as UTF-8 text.
+// and the window's language in it as UTF-8 text.
 
 #include <QString>
 
 #include "link/ConnectionSettings.h"
+#include "link/Language.h"
 
 namespace bldcfg {
 
@@ -19,5 +20,9 @@ QString SettingsFilePath();
 ConnectionSettings LoadConnectionSettings(const QString& path);
 // Keeps the file's other lines. Returns an empty string on success, else what went wrong.
 QString SaveConnectionSettings(const QString& path, const ConnectionSettings& settings);
+
+// The same for the language: Chinese when the file or its section is missing.
+Language LoadLanguage(const QString& path);
+QString SaveLanguage(const QString& path, Language language);
 
 }  // namespace bldcfg

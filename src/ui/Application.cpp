@@ -18,6 +18,17 @@ void InstallFontSubstitutes() {
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), QStringList{QStringLiteral("Microsoft Sans Serif")} + cjk);
 }
 
+// The translators of the language installed, so that installing another one can remove them.
+const QString LanguageTranslator = QStringLiteral("bldcfgLanguage");
+
+bool InstallTranslator(QCoreApplication& application, const QString& file, const QString& folder) {
+    auto* translator = new QTranslator(&application);
+    translator->setObjectName(LanguageTranslator);
+    if (translator->load(file, folder) && QCoreApplication::installTranslator(translator)) return true;
+    delete translator;
+    return false;
+}
+
 }  // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
@@ -25,15 +36,22 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setDesktopFileName(QStringLiteral("bldcfg"));  // a Wayland shell finds the menu entry and its icon by it
     setWindowIcon(QIcon(QStringLiteral(":/icons/bldcfg.svg")));
     InstallFontSubstitutes();
-    InstallQtTranslation(*this, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    InstallLanguage(*this, Language::Chinese);
 }
 
-bool InstallQtTranslation(QCoreApplication& application, const QString& folder) {
-    auto* translator = new QTranslator(&application);
-    if (translator->load(QStringLiteral("qtbase_zh_CN"), folder) && QCoreApplication::installTranslator(translator))
-        return true;
-    delete translator;
-    return false;
+void InstallLanguage(QCoreApplication& application, Language language) {
+    for (QTranslator* installed : application.findChildren<QTranslator*>(LanguageTranslator, Qt::FindDirectChildrenOnly)) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+    }
+    if (language == Language::English) InstallTranslator(application, QStringLiteral("bldcfg_en"), QStringLiteral(":/i18n"));
+    InstallQtTranslation(application, QLibraryInfo::path(QLibraryInfo::TranslationsPath), language);
+}
+
+bool InstallQtTranslation(QCoreApplication& application, const QString& folder, Language language) {
+    return InstallTranslator(application,
+                             language == Language::English ? QStringLiteral("qtbase_en") : QStringLiteral("qtbase_zh_CN"),
+                             folder);
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

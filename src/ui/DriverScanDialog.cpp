@@ -12,37 +12,40 @@ namespace bldcfg {
 namespace {
 
 QString StepText(unsigned baud, unsigned address) {
-    return QStringLiteral("波特率 %1, 终端号 %2").arg(baud).arg(address);
+    return DriverScanDialog::tr("波特率 %1, 终端号 %2").arg(baud).arg(address);
 }
 
 }  // namespace
 
 QString FoundDriverText(const FoundDriver& driver) {
     const std::string modelCode = ValueText(Parameter(ParameterId::ModelCode), driver.modelCode);
-    return StepText(driver.baud, driver.address) + QStringLiteral(", 型号码 ") + QString::fromStdString(modelCode);
+    return DriverScanDialog::tr("波特率 %1, 终端号 %2, 型号码 %3")
+        .arg(driver.baud)
+        .arg(driver.address)
+        .arg(QString::fromStdString(modelCode));
 }
 
 DriverScanDialog::DriverScanDialog(DriverSearch& search, QWidget* parent) : QDialog(parent), search_(search) {
     setObjectName(QStringLiteral("driverScanDialog"));
-    setWindowTitle(QStringLiteral("搜索驱动器"));
+    setWindowTitle(tr("搜索驱动器"));
     setModal(true);
     auto* layout = new QVBoxLayout(this);
-    probeLabel = new QLabel(QStringLiteral("正在尝试:"), this);
+    probeLabel = new QLabel(tr("正在尝试:"), this);
     progressBar = new QProgressBar(this);
     progressBar->setRange(0, 1);
     progressBar->setValue(0);
     foundList = new QListWidget(this);
-    stopButton = new QPushButton(QStringLiteral("停止"), this);
+    stopButton = new QPushButton(tr("停止"), this);
     layout->addWidget(probeLabel);
     layout->addWidget(progressBar);
-    layout->addWidget(new QLabel(QStringLiteral("已找到的驱动器:"), this));
+    layout->addWidget(new QLabel(tr("已找到的驱动器:"), this));
     layout->addWidget(foundList);
     layout->addWidget(stopButton, 0, Qt::AlignRight);
     resize(320, 240);
 
     connect(stopButton, &QPushButton::clicked, this, [this] { search_.scan.Stop(); });
     search_.scan.onProbe = [this](const ScanStep& step, std::size_t index, std::size_t total) {
-        probeLabel->setText(QStringLiteral("正在尝试: ") + StepText(step.baud, step.address));
+        probeLabel->setText(tr("正在尝试: %1").arg(StepText(step.baud, step.address)));
         progressBar->setRange(0, static_cast<int>(total));
         progressBar->setValue(static_cast<int>(index));
     };

@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QGroupBox>
@@ -16,6 +17,7 @@
 #include <QTabWidget>
 
 #include <filesystem>
+#include <iterator>
 #include <utility>
 
 #include "ops/EntryValues.h"
@@ -39,22 +41,18 @@ const QColor AlarmGreen(0, 128, 0);
 // Parameter files: one filter whose description and pattern are both "*.esp".
 const QString ParameterFileFilter = QStringLiteral("*.esp (*.esp)");
 
-const char* const HelpLines[] = {
-    "",
-    "在操作软件之前请先阅读以下内容",
-    "",
-    "1，确认驱动器与计算机正确硬件相连，然后选择并打开串口",
-    "",
-    "2，使用 本软件应遵守 \"’读-改-写\"  的原则。按\"将数据读入计算机\"将显示各项数据。然后要对更",
-    "      改的值进行更改，更改后按回车键后数据才生效。",
-    "",
-    "3，如果要想连续观测参数，请连续点击\"将数据读入计算机\"更新参数值。",
-    "",
-    "4，调整参数后请按‘\"保存EEPROM\"进行保存，防止掉电后参数丢失。保存EEPROM时要停机",
-    "      才能保存，否则可能对电机产生损害。",
-    "",
-    "5，具体参数设置及内容说明请参考软件说明书。",
+// The port toggle's caption while the port is open, and the title's suffix while its device is
+// gone. The static members hold these sources; the window shows their translations.
+const char* const ClosePortSource = QT_TRANSLATE_NOOP("bldcfg::MainWindow", "关闭串口");
+const char* const WaitingTitleSource = QT_TRANSLATE_NOOP("bldcfg::MainWindow", " - 串口已断开, 等待重新连接");
+
+// The language list of the help page names each language in itself, in either language.
+const char* const LanguageListCaption = "语言 / Language";
+struct ListedLanguage {
+    Language language;
+    const char* name;
 };
+const ListedLanguage ListedLanguages[] = {{Language::Chinese, "中文"}, {Language::English, "English"}};
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
@@ -81,8 +79,8 @@ Widget* Place(Widget* widget, const QString& name, int left, int top, int width,
 }
 
 // A caption label sizes itself to its text.
-QLabel* Caption(QWidget* parent, const QString& name, const char* text, int left, int top) {
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
+QLabel* Caption(QWidget* parent, const QString& name, const QString& text, int left, int top) {
+    auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->move(left, top);
@@ -105,12 +103,12 @@ QLineEdit* Edit(QWidget* parent, const char* name, int left, int top, int width,
     return Place(new QLineEdit(parent), name, left, top, width, height);
 }
 
-QPushButton* Button(QWidget* parent, const char* name, const char* text, int left, int top, int width,
+QPushButton* Button(QWidget* parent, const char* name, const QString& text, int left, int top, int width,
                     int height) {
-    return Place(new QPushButton(QString::fromUtf8(text), parent), name, left, top, width, height);
+    return Place(new QPushButton(text, parent), name, left, top, width, height);
 }
 
-QPushButton* NavyButton(QWidget* parent, const char* name, const char* text, int left, int top, int width,
+QPushButton* NavyButton(QWidget* parent, const char* name, const QString& text, int left, int top, int width,
                         int height) {
     QPushButton* button = Button(parent, name, text, left, top, width, height);
     button->setFont(SongTi());
@@ -118,31 +116,26 @@ QPushButton* NavyButton(QWidget* parent, const char* name, const char* text, int
     return button;
 }
 
-template <class List>
-List* Items(List* list, std::initializer_list<const char*> items) {
-    for (const char* item : items) list->addItem(QString::fromUtf8(item));
-    return list;
-}
-
 // A list that shows its initial text with no item selected.
-DropDownList* TextList(QWidget* parent, const char* name, int left, int top, int width,
-                       std::initializer_list<const char*> items, const char* text) {
-    auto* list = Items(Place(new DropDownList(parent), name, left, top, width, 21), items);
-    list->ShowUnselectedText(QString::fromUtf8(text));
+DropDownList* TextList(QWidget* parent, const char* name, int left, int top, int width, const QStringList& items,
+                       const QString& text) {
+    auto* list = Place(new DropDownList(parent), name, left, top, width, 21);
+    list->addItems(items);
+    list->ShowUnselectedText(text);
     return list;
 }
 
 // A list with its first item selected.
-DropDownList* PolarityList(QWidget* parent, const char* name, int left, int top,
-                           std::initializer_list<const char*> items) {
-    auto* list = Items(Place(new DropDownList(parent), name, left, top, 89, 21), items);
+DropDownList* PolarityList(QWidget* parent, const char* name, int left, int top, const QStringList& items) {
+    auto* list = Place(new DropDownList(parent), name, left, top, 89, 21);
+    list->addItems(items);
     list->setCurrentIndex(0);
     return list;
 }
 
-QGroupBox* Group(QWidget* parent, const char* name, const char* title, int left, int top, int width,
+QGroupBox* Group(QWidget* parent, const char* name, const QString& title, int left, int top, int width,
                  int height) {
-    return Place(new QGroupBox(QString::fromUtf8(title), parent), name, left, top, width, height);
+    return Place(new QGroupBox(title, parent), name, left, top, width, height);
 }
 
 // Puts each text into its label.
@@ -158,12 +151,12 @@ void SelectRestored(QComboBox* list, int index) {
 }  // namespace
 
 const QString MainWindow::PortClosedCaption = QString::fromUtf8(ClosedPortCaption);  // what the read tests
-const QString MainWindow::PortOpenCaption = QStringLiteral("关闭串口");
-const QString MainWindow::WaitingTitleSuffix = QStringLiteral(" - 串口已断开, 等待重新连接");
+const QString MainWindow::PortOpenCaption = QString::fromUtf8(ClosePortSource);
+const QString MainWindow::WaitingTitleSuffix = QString::fromUtf8(WaitingTitleSource);
 
 MainWindow::MainWindow(QString settingsPath, PortScan scanPorts, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      settingsPath_(std::move(settingsPath)), editionTitle_(QStringLiteral("直流无刷驱动器配置软件 TORVA")) {
+      settingsPath_(std::move(settingsPath)), editionTitle_(tr("直流无刷驱动器配置软件 TORVA")) {
     setObjectName(QStringLiteral("mainWindow"));
     ShowTitle();
     setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11));
@@ -178,9 +171,9 @@ MainWindow::MainWindow(QString settingsPath, PortScan scanPorts, QWidget* parent
     helpPage->setObjectName(QStringLiteral("helpPage"));
     monitorPage = new MonitorPage(monitor, samples, recorder);
     monitorPage->setObjectName(QStringLiteral("monitorPage"));
-    pages->addTab(parameterPage, QStringLiteral("参数设置"));
-    pages->addTab(monitorPage, QStringLiteral("实时监视"));
-    pages->addTab(helpPage, QStringLiteral("帮助"));
+    pages->addTab(parameterPage, tr("参数设置"));
+    pages->addTab(monitorPage, tr("实时监视"));
+    pages->addTab(helpPage, tr("帮助"));
 
     BuildParameterPage(std::move(scanPorts));
     BuildHelpPage();
@@ -219,7 +212,7 @@ void MainWindow::ConnectHandlers() {
     portReopener.onReopened = Guarded([this] { recovery.Reconnected(); });
     recovery.onLost = [this] { ShowConnectionLost(); };
     recovery.onReconnected = [this] { ShowReconnected(); };
-    recovery.pauseMonitoring = [this] { return monitorPage->Pause(QStringLiteral("串口已断开")); };
+    recovery.pauseMonitoring = [this] { return monitorPage->Pause(tr("串口已断开")); };
     recovery.resumeMonitoring = [this] { monitorPage->Resume(); };
     monitorWaitTimer.onExpired = Guarded([this] { monitor.WaitTimerExpired(); });
 
@@ -234,6 +227,7 @@ void MainWindow::ConnectHandlers() {
     for (const auto& [button, handler] : buttons)
         connect(button, &QPushButton::clicked, this, Guarded([this, handler = handler] { (this->*handler)(); }));
 
+    connect(languageList, &QComboBox::activated, this, Guarded([this] { SelectLanguage(); }));
     // The operator's pick only: selections set by the display emit no `activated`.
     const std::pair<DropDownList*, void (MainWindow::*)()> lists[] = {
         {hallSpacingList, &MainWindow::SelectMotorConfig},
@@ -269,7 +263,7 @@ void MainWindow::ConnectHandlers() {
     chooseFileToSave = [this] { return QFileDialog::getSaveFileName(this, QString(), QString(), ParameterFileFilter); };
     chooseDriver = [this](const QStringList& drivers) {
         bool chosen = false;
-        const QString driver = QInputDialog::getItem(this, QStringLiteral("搜索驱动器"), QStringLiteral("找到多个驱动器，请选择一个:"),
+        const QString driver = QInputDialog::getItem(this, tr("搜索驱动器"), tr("找到多个驱动器，请选择一个:"),
                                                      drivers, 0, false, &chosen);
         return chosen ? static_cast<int>(drivers.indexOf(driver)) : -1;
     };
@@ -309,31 +303,31 @@ void MainWindow::BuildParameterPage(PortScan scanPorts) {
 }
 
 void MainWindow::BuildConnectionGroup(PortScan scanPorts) {
-    connectionGroup = Group(parameterPage, "connectionGroup", "通信设置", 20, 22, 161, 143);
+    connectionGroup = Group(parameterPage, "connectionGroup", tr("通信设置"), 20, 22, 161, 143);
     connectionGroup->setFont(SongTi());  // before its children, which take the box's font
-    Caption(connectionGroup, "portCaption", "串行口：", 6, 24);
+    Caption(connectionGroup, "portCaption", tr("串行口："), 6, 24);
     portList = Place(new PortBox(std::move(scanPorts), connectionGroup), "portList", 56, 20, 79, 21);
-    Caption(connectionGroup, "baudRateCaption", "波特率：", 8, 52);
+    Caption(connectionGroup, "baudRateCaption", tr("波特率："), 8, 52);
     baudRateList = TextList(connectionGroup, "baudRateList", 56, 48, 79,
                             {"1200", "2400", "4800", "9600", "19200", "38400", "56000", "57600", "115200"}, "1200");
-    Caption(connectionGroup, "terminalNumberCaption", "终端号：", 8, 80);
+    Caption(connectionGroup, "terminalNumberCaption", tr("终端号："), 8, 80);
     terminalNumberEdit = Edit(connectionGroup, "terminalNumberEdit", 56, 76, 77, 21);
     // Its length is limited by the key filter, not by setMaxLength, which would also cut a longer
     // value restored from isp.ini.
     terminalNumberEdit->installEventFilter(this);
     terminalNumberEdit->setText(QStringLiteral("1"));
-    connectionButton = Button(connectionGroup, "connectionButton", "打开串口", 34, 110, 77, 21);
+    connectionButton = Button(connectionGroup, "connectionButton", tr("打开串口"), 34, 110, 77, 21);
 }
 
 void MainWindow::BuildOperationGroup() {
-    operationGroup = Group(parameterPage, "operationGroup", "参数操作", 200, 28, 541, 85);
-    readDriverButton = NavyButton(operationGroup, "readDriverButton", "将数据读入计算机", 14, 20, 119, 21);
-    loadFileButton = Button(operationGroup, "loadFileButton", "从文件装载", 160, 20, 109, 21);
-    saveFileButton = NavyButton(operationGroup, "saveFileButton", "保存参数到文件", 312, 20, 105, 21);
-    closeButton = NavyButton(operationGroup, "closeButton", "关闭", 448, 20, 73, 19);
-    disableButton = Button(operationGroup, "disableButton", "软件禁能", 24, 52, 73, 21);
-    enableButton = Button(operationGroup, "enableButton", "软件使能", 116, 52, 73, 21);
-    saveEepromButton = Button(operationGroup, "saveEepromButton", "保存EEPROM", 220, 52, 109, 21);
+    operationGroup = Group(parameterPage, "operationGroup", tr("参数操作"), 200, 28, 541, 85);
+    readDriverButton = NavyButton(operationGroup, "readDriverButton", tr("将数据读入计算机"), 14, 20, 119, 21);
+    loadFileButton = Button(operationGroup, "loadFileButton", tr("从文件装载"), 160, 20, 109, 21);
+    saveFileButton = NavyButton(operationGroup, "saveFileButton", tr("保存参数到文件"), 312, 20, 105, 21);
+    closeButton = NavyButton(operationGroup, "closeButton", tr("关闭"), 448, 20, 73, 19);
+    disableButton = Button(operationGroup, "disableButton", tr("软件禁能"), 24, 52, 73, 21);
+    enableButton = Button(operationGroup, "enableButton", tr("软件使能"), 116, 52, 73, 21);
+    saveEepromButton = Button(operationGroup, "saveEepromButton", tr("保存EEPROM"), 220, 52, 109, 21);
     progressGauge = Place(new QProgressBar(operationGroup), "progressGauge", 384, 52, 137, 21);
     progressGauge->setRange(0, 100);
     progressGauge->setValue(0);
@@ -342,111 +336,113 @@ void MainWindow::BuildOperationGroup() {
 }
 
 void MainWindow::BuildSettingGroups() {
-    speedGroup = Group(parameterPage, "speedGroup", "速度相关的参数", 201, 129, 169, 205);
-    Caption(speedGroup, "speedKpCaption", "速度比例:", 8, 28);
+    speedGroup = Group(parameterPage, "speedGroup", tr("速度相关的参数"), 201, 129, 169, 205);
+    Caption(speedGroup, "speedKpCaption", tr("速度比例:"), 8, 28);
     speedKpEdit = Edit(speedGroup, "speedKpEdit", 76, 23, 57, 21);
-    Caption(speedGroup, "speedKiCaption", "速度积分:", 10, 56);
+    Caption(speedGroup, "speedKiCaption", tr("速度积分:"), 10, 56);
     speedKiEdit = Edit(speedGroup, "speedKiEdit", 76, 51, 57, 21);
-    Caption(speedGroup, "speedLimitCaption", "速度限制:", 10, 88);
+    Caption(speedGroup, "speedLimitCaption", tr("速度限制:"), 10, 88);
     speedLimitEdit = Edit(speedGroup, "speedLimitEdit", 76, 83, 57, 21);
     Caption(speedGroup, "speedLimitUnit", "RPM", 140, 88);
-    Caption(speedGroup, "accelTimeCaption", "加速时间:", 12, 120);
+    Caption(speedGroup, "accelTimeCaption", tr("加速时间:"), 12, 120);
     accelTimeEdit = Edit(speedGroup, "accelTimeEdit", 76, 116, 57, 21);
-    Caption(speedGroup, "accelTimeUnit", "秒", 140, 120);
-    Caption(speedGroup, "decelTimeCaption", "减速时间:", 12, 148);
+    Caption(speedGroup, "accelTimeUnit", tr("秒"), 140, 120);
+    Caption(speedGroup, "decelTimeCaption", tr("减速时间:"), 12, 148);
     decelTimeEdit = Edit(speedGroup, "decelTimeEdit", 76, 144, 57, 21);
-    Caption(speedGroup, "decelTimeUnit", "秒", 140, 148);
-    Caption(speedGroup, "thresholdSpeedCaption", "门限速度：", 11, 179);
+    Caption(speedGroup, "decelTimeUnit", tr("秒"), 140, 148);
+    Caption(speedGroup, "thresholdSpeedCaption", tr("门限速度："), 11, 179);
     thresholdSpeedEdit = Edit(speedGroup, "thresholdSpeedEdit", 76, 175, 57, 21);
     Caption(speedGroup, "thresholdSpeedUnit", "RPM", 139, 180);
 
-    currentGroup = Group(parameterPage, "currentGroup", "电流参数", 376, 132, 173, 117);
-    Caption(currentGroup, "currentLimitGainCaption", "限流增益:", 12, 24);
+    currentGroup = Group(parameterPage, "currentGroup", tr("电流参数"), 376, 132, 173, 117);
+    Caption(currentGroup, "currentLimitGainCaption", tr("限流增益:"), 12, 24);
     currentLimitGainEdit = Edit(currentGroup, "currentLimitGainEdit", 86, 20, 51, 21);
-    Caption(currentGroup, "currentLimitCaption", "电流限制:", 12, 48);
+    Caption(currentGroup, "currentLimitCaption", tr("电流限制:"), 12, 48);
     currentLimitEdit = Edit(currentGroup, "currentLimitEdit", 86, 44, 51, 21);
     QLabel* currentLimitUnit = Caption(currentGroup, "currentLimitUnit", "A", 148, 48);
     currentLimitUnit->setFont(PixelFont(QStringLiteral("MS Sans Serif"), 13));
     currentLimitUnit->adjustSize();
-    Caption(currentGroup, "overCurrentTimeCaption", "过流时间:", 12, 72);
+    Caption(currentGroup, "overCurrentTimeCaption", tr("过流时间:"), 12, 72);
     overCurrentTimeEdit = Edit(currentGroup, "overCurrentTimeEdit", 86, 72, 51, 21);
     QLabel* overCurrentTimeUnit = Caption(currentGroup, "overCurrentTimeUnit", "ms", 144, 72);
     overCurrentTimeUnit->setFont(PixelFont(QStringLiteral("MS Sans Serif"), 16));
     overCurrentTimeUnit->adjustSize();
 
-    inputModeGroup = Group(parameterPage, "inputModeGroup", "输入方式", 20, 176, 161, 105);
-    QLabel* inputModeCaption = Caption(inputModeGroup, "inputModeCaption", "输入选择:", 10, 20);
+    inputModeGroup = Group(parameterPage, "inputModeGroup", tr("输入方式"), 20, 176, 161, 105);
+    QLabel* inputModeCaption = Caption(inputModeGroup, "inputModeCaption", tr("输入选择:"), 10, 20);
     inputModeCaption->setFont(SongTi());
     SetColor(inputModeCaption, QPalette::WindowText, AlarmRed);
     inputModeCaption->adjustSize();
     inputModeList = TextList(inputModeGroup, "inputModeList", 24, 44, 113,
-                             {"模拟输入", "PWM输入", "内部给定", "多段速模式一", "多段速模式二"}, "模拟输入");
-    configureButton = Button(inputModeGroup, "configureButton", "配置", 30, 74, 93, 21);
+                             {tr("模拟输入"), tr("PWM输入"), tr("内部给定"), tr("多段速模式一"), tr("多段速模式二")},
+                             tr("模拟输入"));
+    configureButton = Button(inputModeGroup, "configureButton", tr("配置"), 30, 74, 93, 21);
 
-    motorGroup = Group(parameterPage, "motorGroup", "电机参数", 564, 133, 177, 97);
-    Caption(motorGroup, "hallSpacingCaption", "霍尔传感器:", 12, 32);
+    motorGroup = Group(parameterPage, "motorGroup", tr("电机参数"), 564, 133, 177, 97);
+    Caption(motorGroup, "hallSpacingCaption", tr("霍尔传感器:"), 12, 32);
     hallSpacingList =
         TextList(motorGroup, "hallSpacingList", 92, 28, 73, {"Deg_60", "Deg_120", "Deg_300", "Deg_240"}, "Deg_60");
-    Caption(motorGroup, "polePairsCaption", "电机极对数:", 12, 68);
-    polePairsList = TextList(motorGroup, "polePairsList", 92, 64, 73,
-                             {"1对极", "2对极", "4对极", "5对极", "8对极", "10对极"}, "2对极");
+    Caption(motorGroup, "polePairsCaption", tr("电机极对数:"), 12, 68);
+    QStringList polePairs;
+    for (int pairs : {1, 2, 4, 5, 8, 10}) polePairs << tr("%n对极", nullptr, pairs);
+    polePairsList = TextList(motorGroup, "polePairsList", 92, 64, 73, polePairs, tr("%n对极", nullptr, 2));
 
-    polarityGroup = Group(parameterPage, "polarityGroup", "控制信号极性", 201, 340, 169, 125);
-    Caption(polarityGroup, "enablePolarityCaption", "使能信号：", 5, 28);
-    enablePolarityList = PolarityList(polarityGroup, "enablePolarityList", 72, 24, {"低电平有效", "高电平有效"});
-    Caption(polarityGroup, "directionPolarityCaption", "方向信号：", 5, 65);
-    directionPolarityList = PolarityList(polarityGroup, "directionPolarityList", 72, 60, {"低电平正转", "高电平正转"});
-    Caption(polarityGroup, "brakePolarityCaption", "刹车信号：", 5, 99);
-    brakePolarityList = PolarityList(polarityGroup, "brakePolarityList", 72, 95, {"高电平刹车", "低电平刹车"});
+    polarityGroup = Group(parameterPage, "polarityGroup", tr("控制信号极性"), 201, 340, 169, 125);
+    Caption(polarityGroup, "enablePolarityCaption", tr("使能信号："), 5, 28);
+    enablePolarityList = PolarityList(polarityGroup, "enablePolarityList", 72, 24, {tr("低电平有效"), tr("高电平有效")});
+    Caption(polarityGroup, "directionPolarityCaption", tr("方向信号："), 5, 65);
+    directionPolarityList = PolarityList(polarityGroup, "directionPolarityList", 72, 60, {tr("低电平正转"), tr("高电平正转")});
+    Caption(polarityGroup, "brakePolarityCaption", tr("刹车信号："), 5, 99);
+    brakePolarityList = PolarityList(polarityGroup, "brakePolarityList", 72, 95, {tr("高电平刹车"), tr("低电平刹车")});
 }
 
 void MainWindow::BuildMonitorGroups() {
-    analogGroup = Group(parameterPage, "analogGroup", "模拟输入参数", 376, 264, 173, 99);
-    Caption(analogGroup, "supplyVoltageCaption", "电源电压：", 8, 24);
+    analogGroup = Group(parameterPage, "analogGroup", tr("模拟输入参数"), 376, 264, 173, 99);
+    Caption(analogGroup, "supplyVoltageCaption", tr("电源电压："), 8, 24);
     supplyVoltageValue = ValueLabel(analogGroup, "supplyVoltageValue", 112, 24, 50, 15, Cream);
-    Caption(analogGroup, "analogInputVoltageCaption", "模拟输入电压:", 8, 52);
+    Caption(analogGroup, "analogInputVoltageCaption", tr("模拟输入电压:"), 8, 52);
     analogInputVoltageValue = ValueLabel(analogGroup, "analogInputVoltageValue", 112, 52, 49, 13, Cream);
-    Caption(analogGroup, "adcOffsetCaption", "ADC偏置：", 8, 80);
+    Caption(analogGroup, "adcOffsetCaption", tr("ADC偏置："), 8, 80);
     adcOffsetValue = ValueLabel(analogGroup, "adcOffsetValue", 112, 80, 49, 13, Qt::white);
 
-    monitorGroup = Group(parameterPage, "monitorGroup", "监视参数", 376, 369, 173, 97);
-    Caption(monitorGroup, "commandSpeedCaption", "给定速度：", 16, 24);
+    monitorGroup = Group(parameterPage, "monitorGroup", tr("监视参数"), 376, 369, 173, 97);
+    Caption(monitorGroup, "commandSpeedCaption", tr("给定速度："), 16, 24);
     commandSpeedValue = ValueLabel(monitorGroup, "commandSpeedValue", 84, 24, 50, 15, Cream);
-    Caption(monitorGroup, "feedbackSpeedCaption", "反馈速度：", 16, 48);
+    Caption(monitorGroup, "feedbackSpeedCaption", tr("反馈速度："), 16, 48);
     feedbackSpeedValue = ValueLabel(monitorGroup, "feedbackSpeedValue", 84, 48, 50, 15, Cream);
-    Caption(monitorGroup, "feedbackCurrentCaption", "反馈电流：", 16, 72);
+    Caption(monitorGroup, "feedbackCurrentCaption", tr("反馈电流："), 16, 72);
     feedbackCurrentValue = ValueLabel(monitorGroup, "feedbackCurrentValue", 84, 72, 49, 15, Cream);
 
-    ioGroup = Group(parameterPage, "ioGroup", "IO状态", 20, 292, 161, 153);
-    Caption(ioGroup, "enableInputCaption", "使能信号:", 12, 32);
+    ioGroup = Group(parameterPage, "ioGroup", tr("IO状态"), 20, 292, 161, 153);
+    Caption(ioGroup, "enableInputCaption", tr("使能信号:"), 12, 32);
     enableInputValue = ValueLabel(ioGroup, "enableInputValue", 92, 32, 60, 15, Cream);
-    Caption(ioGroup, "directionInputCaption", "方向信号:", 12, 56);
+    Caption(ioGroup, "directionInputCaption", tr("方向信号:"), 12, 56);
     directionInputValue = ValueLabel(ioGroup, "directionInputValue", 92, 56, 60, 15, Cream);
-    Caption(ioGroup, "brakeInputCaption", "刹车信号:", 12, 80);
+    Caption(ioGroup, "brakeInputCaption", tr("刹车信号:"), 12, 80);
     brakeInputValue = ValueLabel(ioGroup, "brakeInputValue", 92, 80, 60, 15, Cream);
-    Caption(ioGroup, "hallSignalsCaption", "霍尔信号:", 12, 104);
+    Caption(ioGroup, "hallSignalsCaption", tr("霍尔信号:"), 12, 104);
     hallSignalsValue = ValueLabel(ioGroup, "hallSignalsValue", 92, 104, 60, 15, Cream);
-    Caption(ioGroup, "multiSpeedInputsCaption", "多段速输入:", 12, 128);
+    Caption(ioGroup, "multiSpeedInputsCaption", tr("多段速输入:"), 12, 128);
     multiSpeedInputsValue = ValueLabel(ioGroup, "multiSpeedInputsValue", 92, 128, 60, 15, Cream);
 }
 
 void MainWindow::BuildAlarmGroup() {
-    alarmGroup = Group(parameterPage, "alarmGroup", "报警信息", 564, 264, 177, 201);
+    alarmGroup = Group(parameterPage, "alarmGroup", tr("报警信息"), 564, 264, 177, 201);
     // A row a status bit: its caption, lamp and text take the objectNames alarm + "Caption", "Lamp", "Text".
     struct Row {
         const char* alarm;
-        const char* caption;
+        QString caption;
         Lamp*& lamp;
         QLabel*& text;
     };
     const Row rows[] = {
-        {"shortCircuit", "短路：", shortCircuitLamp, shortCircuitText},
-        {"hallValue", "霍尔值异常：", hallValueLamp, hallValueText},
-        {"hallPhase", "霍尔相位异常：", hallPhaseLamp, hallPhaseText},
-        {"overCurrent", "过流：", overCurrentLamp, overCurrentText},
-        {"underVoltage", "母线电压过低：", underVoltageLamp, underVoltageText},
-        {"overVoltage", "母线电压过高：", overVoltageLamp, overVoltageText},
-        {"softwareDisable", "软件禁能：", softwareDisableLamp, softwareDisableText},
+        {"shortCircuit", tr("短路："), shortCircuitLamp, shortCircuitText},
+        {"hallValue", tr("霍尔值异常："), hallValueLamp, hallValueText},
+        {"hallPhase", tr("霍尔相位异常："), hallPhaseLamp, hallPhaseText},
+        {"overCurrent", tr("过流："), overCurrentLamp, overCurrentText},
+        {"underVoltage", tr("母线电压过低："), underVoltageLamp, underVoltageText},
+        {"overVoltage", tr("母线电压过高："), overVoltageLamp, overVoltageText},
+        {"softwareDisable", tr("软件禁能："), softwareDisableLamp, softwareDisableText},
     };
     int top = 20;
     for (std::size_t i = 0; i < std::size(rows); ++i, top += 20) {
@@ -460,15 +456,31 @@ void MainWindow::BuildAlarmGroup() {
         alarmLamps_[i] = row.lamp;
         alarmTexts_[i] = row.text;
     }
-    clearAlarmsButton = Button(alarmGroup, "clearAlarmsButton", "清除报警", 32, 164, 69, 21);
+    clearAlarmsButton = Button(alarmGroup, "clearAlarmsButton", tr("清除报警"), 32, 164, 69, 21);
 }
 
 void MainWindow::BuildHelpPage() {
-    QStringList lines;
-    for (const char* line : HelpLines) lines << QString::fromUtf8(line);
     helpText = ValueLabel(helpPage, "helpText", 24, 52, 701, 253, helpPage->palette().color(QPalette::Light));
     helpText->setFont(PixelFont(QStringLiteral("MS Sans Serif"), 13));
-    helpText->setText(lines.join(QLatin1Char('\n')));
+    helpText->setText(
+        tr("\n"
+           "在操作软件之前请先阅读以下内容\n"
+           "\n"
+           "1，确认驱动器与计算机正确硬件相连，然后选择并打开串口\n"
+           "\n"
+           "2，使用 本软件应遵守 \"’读-改-写\"  的原则。按\"将数据读入计算机\"将显示各项数据。然后要对更\n"
+           "      改的值进行更改，更改后按回车键后数据才生效。\n"
+           "\n"
+           "3，如果要想连续观测参数，请连续点击\"将数据读入计算机\"更新参数值。\n"
+           "\n"
+           "4，调整参数后请按‘\"保存EEPROM\"进行保存，防止掉电后参数丢失。保存EEPROM时要停机\n"
+           "      才能保存，否则可能对电机产生损害。\n"
+           "\n"
+           "5，具体参数设置及内容说明请参考软件说明书。"));
+
+    QLabel* languageCaption = Caption(helpPage, "languageCaption", QString::fromUtf8(LanguageListCaption), 24, 328);
+    languageList = Place(new QComboBox(helpPage), "languageList", languageCaption->geometry().right() + 9, 324, 89, 21);
+    for (const ListedLanguage& listed : ListedLanguages) languageList->addItem(QString::fromUtf8(listed.name));
 }
 
 void MainWindow::ShowMessage(const std::string& text) {
@@ -523,7 +535,7 @@ void MainWindow::ShowListEntry(DropDownList* list, int index, bool keepTyping) {
 void MainWindow::ShowSettings() { ApplySettingsDisplay(DisplaySettings(image), false); }
 
 void MainWindow::ShowTitle() {
-    setWindowTitle(recovery.Waiting() ? editionTitle_ + WaitingTitleSuffix : editionTitle_);
+    setWindowTitle(recovery.Waiting() ? editionTitle_ + tr(WaitingTitleSource) : editionTitle_);
 }
 
 void MainWindow::ShowImage() {
@@ -549,6 +561,9 @@ void MainWindow::RestoreSettings() {
     SelectRestored(portList, settings.portIndex);
     SelectRestored(baudRateList, settings.baudIndex);
     terminalNumberEdit->setText(Text(settings.terminalNumber));
+    const Language kept = LoadLanguage(settingsPath_);
+    for (std::size_t i = 0; i < std::size(ListedLanguages); ++i)
+        if (ListedLanguages[i].language == kept) languageList->setCurrentIndex(static_cast<int>(i));
 }
 
 void MainWindow::SaveSettings() {
@@ -556,10 +571,25 @@ void MainWindow::SaveSettings() {
     settings.portIndex = portList->currentIndex();
     settings.baudIndex = baudRateList->currentIndex();
     settings.terminalNumber = terminalNumberEdit->text().toStdString();
-    const QString error = SaveConnectionSettings(settingsPath_, settings);
+    ReportSaveError(SaveConnectionSettings(settingsPath_, settings));
+}
+
+// The language list shows the language of the next start: the window's texts were made in the
+// language installed when it opened.
+void MainWindow::SelectLanguage() {
+    const Language chosen = ListedLanguages[languageList->currentIndex()].language;
+    if (chosen == LoadLanguage(settingsPath_)) return;
+    const QString error = SaveLanguage(settingsPath_, chosen);
+    if (!error.isEmpty()) {
+        ReportSaveError(error);
+        return;
+    }
+    ShowMessageBox(this, QMessageBox::Information, tr("新的语言将在下次启动程序时生效。"));
+}
+
+void MainWindow::ReportSaveError(const QString& error) {
     if (!error.isEmpty())
-        ShowMessageBox(this, QMessageBox::Warning,
-                       QStringLiteral("无法保存设置文件 %1：%2").arg(settingsPath_, error));
+        ShowMessageBox(this, QMessageBox::Warning, tr("无法保存设置文件 %1：%2").arg(settingsPath_, error));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -571,14 +601,14 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 // No box: the operator may be away. The port counts as closed until the device is back; the
 // monitoring page, paused already, keeps its plot.
 void MainWindow::ShowConnectionLost() {
-    connectionButton->setText(PortClosedCaption);
+    connectionButton->setText(tr(ClosedPortCaption));
     monitorPage->PortClosed();
     ShowTitle();
     portReopener.StartWaiting();
 }
 
 void MainWindow::ShowReconnected() {
-    connectionButton->setText(PortOpenCaption);
+    connectionButton->setText(tr(ClosePortSource));
     monitorPage->PortOpened(serialPort.baudRate);
     ShowTitle();
 }
@@ -590,23 +620,28 @@ void MainWindow::ToggleConnection() {
         recovery.CancelWaiting();
         ShowTitle();
     }
-    if (connectionButton->text() == PortClosedCaption) {
+    if (PortShownClosed()) {
         serialPort.portName = portList->currentText();
         serialPort.baudRate = StrToInt(baudRateList->currentText().toStdString());
         serialPort.Open();
         upload.SetBaudRate(static_cast<unsigned>(serialPort.baudRate));
         monitorPage->PortOpened(serialPort.baudRate);
         // Only now: after a failed open the caption must still say that the port is closed.
-        connectionButton->setText(PortOpenCaption);
+        connectionButton->setText(tr(ClosePortSource));
     } else {
-        connectionButton->setText(PortClosedCaption);
+        connectionButton->setText(tr(ClosedPortCaption));
         monitorPage->PortClosed();
         serialPort.Close();
     }
     master.slaveAddress = static_cast<std::uint8_t>(StrToInt(terminalNumberEdit->text().toStdString()) & 0xFF);
 }
 
-void MainWindow::ReadDriver() { commands.ReadDriver(connectionButton->text().toStdString()); }
+bool MainWindow::PortShownClosed() const { return connectionButton->text() == tr(ClosedPortCaption); }
+
+// The read knows the caption in the window's own language.
+void MainWindow::ReadDriver() {
+    commands.ReadDriver(PortShownClosed() ? ClosedPortCaption : PortOpenCaption.toStdString());
+}
 void MainWindow::DisableDrive() { commands.DisableDrive(); }
 void MainWindow::EnableDrive() { commands.EnableDrive(); }
 void MainWindow::ClearAlarms() { commands.ClearAlarms(); }
@@ -615,7 +650,7 @@ void MainWindow::WriteTestInputMode() { commands.WriteTestInputMode(); }
 
 // The scan switches the port from rate to rate and takes every byte: monitoring waits meanwhile.
 void MainWindow::SearchDriver() {
-    const bool sampling = monitorPage->Pause(QStringLiteral("搜索驱动器"));
+    const bool sampling = monitorPage->Pause(tr("搜索驱动器"));
     {
         DriverScanDialog dialog(search, this);
         search.Start(searchPlan, static_cast<unsigned>(serialPort.baudRate));

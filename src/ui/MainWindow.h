@@ -37,6 +37,7 @@
 #include "ui/PortBox.h"
 #include "ui/UnconfirmedTyping.h"
 
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -48,6 +49,8 @@ class QTabWidget;
 namespace bldcfg {
 
 class MainWindow : public QWidget, public OperatorView {
+    Q_OBJECT
+
 public:
     // Builds the window, scans the ports and restores the settings from settingsPath.
     explicit MainWindow(QString settingsPath = SettingsFilePath(), PortScan scanPorts = AvailablePortNames,
@@ -62,8 +65,9 @@ public:
     void AppendTransmitLog(const std::string& line) override;
 
     // Handlers.
-    void RestoreSettings();   // the port scan, then the port, baud rate and terminal number kept
+    void RestoreSettings();   // the port scan, then the port, baud rate, terminal number and language kept
     void SaveSettings();      // keeps the port, baud rate and terminal number
+    void SelectLanguage();    // keeps the language chosen for the next start
     void ToggleConnection();  // open/close the port, then take the terminal number
     void ReadDriver();
     void DisableDrive();
@@ -181,6 +185,7 @@ public:
 
     // "帮助"
     QLabel* helpText;
+    QComboBox* languageList;  // "中文", "English"
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -199,6 +204,8 @@ private:
     void ShowEntry(QLineEdit* edit, const QString& text, bool keepTyping);
     void ShowListEntry(DropDownList* list, int index, bool keepTyping);
     void ShowTitle();
+    bool PortShownClosed() const;
+    void ReportSaveError(const QString& error);  // an empty error is success
     void ShowConnectionLost();
     void ShowReconnected();
     void UseDriver(const FoundDriver& driver);

@@ -22,7 +22,7 @@ struct Interval {
     const char* text;
     int milliseconds;  // from the start of one read to the start of the next; 0: back to back
 };
-constexpr Interval Intervals[] = {{"尽快", 0},     {"10 ms", 10},   {"20 ms", 20},   {"50 ms", 50},
+constexpr Interval Intervals[] = {{QT_TRANSLATE_NOOP("bldcfg::MonitorPage", "尽快"), 0},     {"10 ms", 10},   {"20 ms", 20},   {"50 ms", 50},
                                   {"100 ms", 100}, {"200 ms", 200}, {"500 ms", 500}, {"1000 ms", 1000}};
 
 QString Number(double value) { return QString::number(value, 'f', 1); }
@@ -31,36 +31,34 @@ QString Native(const QString& path) { return QDir::toNativeSeparators(path); }
 
 QString Reason(const FileResult& result) { return QString::fromStdString(result.reason); }
 
-// The driver counts as silent once a read and its reply time-out have passed with no sample.
-QString RunningStatus(const PollStatus& status, double silentAfterSeconds) {
-    QString text = QStringLiteral("采样 %1 次/秒   丢失应答 %2 次   ")
-                       .arg(Number(status.samplesPerSecond))
-                       .arg(status.missedReplies);
-    if (status.secondsSinceSample >= silentAfterSeconds)
-        return text + QStringLiteral("无应答 %1 s").arg(Number(status.secondsSinceSample));
-    return text + QStringLiteral("上次采样 %1 s 前").arg(Number(status.secondsSinceSample));
-}
-
-QString StoppedStatus(const PollStatus& status, const QString& because) {
-    return QStringLiteral("%1   采样 %2 个   丢失应答 %3 次")
-        .arg(because.isEmpty() ? QStringLiteral("监视已停止") : because + QStringLiteral("，监视已停止"))
-        .arg(status.samples)
-        .arg(status.missedReplies);
-}
-
 }  // namespace
+
+// The driver counts as silent once a read and its reply time-out have passed with no sample.
+QString MonitorPage::RunningStatus(const PollStatus& status, double silentAfterSeconds) {
+    const QString text = status.secondsSinceSample >= silentAfterSeconds
+                             ? tr("采样 %1 次/秒   丢失应答 %2 次   无应答 %3 s")
+                             : tr("采样 %1 次/秒   丢失应答 %2 次   上次采样 %3 s 前");
+    return text.arg(Number(status.samplesPerSecond), QString::number(status.missedReplies),
+                    Number(status.secondsSinceSample));
+}
+
+QString MonitorPage::StoppedStatus(const PollStatus& status, const QString& because) {
+    const QString counts = QString::number(status.samples), missed = QString::number(status.missedReplies);
+    if (because.isEmpty()) return tr("监视已停止   采样 %1 个   丢失应答 %2 次").arg(counts, missed);
+    return tr("%1，监视已停止   采样 %2 个   丢失应答 %3 次").arg(because, counts, missed);
+}
 
 MonitorPage::MonitorPage(PollSchedule& schedule, SampleRing& samples, CsvRecorder& recorder, QWidget* parent)
     : QWidget(parent), schedule_(schedule), samples_(samples), recorder_(recorder) {
-    monitorButton = new QPushButton(QStringLiteral("开始监视"), this);
+    monitorButton = new QPushButton(tr("开始监视"), this);
     monitorButton->setObjectName(QStringLiteral("monitorButton"));
     monitorButton->setEnabled(false);  // until the port is open
-    auto* intervalCaption = new QLabel(QStringLiteral("采样间隔："), this);
+    auto* intervalCaption = new QLabel(tr("采样间隔："), this);
     intervalCaption->setObjectName(QStringLiteral("intervalCaption"));
     intervalList = new QComboBox(this);
     intervalList->setObjectName(QStringLiteral("intervalList"));
-    for (const Interval& interval : Intervals) intervalList->addItem(QString::fromUtf8(interval.text));
-    recordButton = new QPushButton(QStringLiteral("开始记录"), this);
+    for (const Interval& interval : Intervals) intervalList->addItem(tr(interval.text));
+    recordButton = new QPushButton(tr("开始记录"), this);
     recordButton->setObjectName(QStringLiteral("recordButton"));
     recordButton->setEnabled(false);  // while monitoring only
     recordFileLabel = new QLabel(this);
@@ -68,7 +66,7 @@ MonitorPage::MonitorPage(PollSchedule& schedule, SampleRing& samples, CsvRecorde
     recordFileLabel->setTextFormat(Qt::PlainText);
     trendPlot = new TrendPlot(samples_, this);
     trendPlot->setObjectName(QStringLiteral("trendPlot"));
-    statusLine = new QLabel(QStringLiteral("未监视"), this);
+    statusLine = new QLabel(tr("未监视"), this);
     statusLine->setObjectName(QStringLiteral("statusLine"));
     statusLine->setTextFormat(Qt::PlainText);
 
@@ -96,7 +94,7 @@ MonitorPage::MonitorPage(PollSchedule& schedule, SampleRing& samples, CsvRecorde
     schedule_.onPortClosed = [this] { PortClosed(); };
 
     chooseRecordFile = [this] {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("开始记录"), DefaultDocumentFile(QStringLiteral("csv")),
+        return QFileDialog::getSaveFileName(this, tr("开始记录"), DefaultDocumentFile(QStringLiteral("csv")),
                                             QStringLiteral("CSV (*.csv)"));
     };
 }
@@ -108,7 +106,7 @@ void MonitorPage::PortOpened(int baud) {
 
 void MonitorPage::PortClosed() {
     if (monitoring_) {
-        stoppedBecause_ = QStringLiteral("串口已关闭");
+        stoppedBecause_ = tr("串口已关闭");
         StopMonitoring();
     }
     monitorButton->setEnabled(false);
@@ -144,7 +142,7 @@ void MonitorPage::Resume() {
 void MonitorPage::RunSchedule(const std::function<void()>& start) {
     monitoring_ = true;
     stoppedBecause_.clear();
-    monitorButton->setText(QStringLiteral("停止监视"));
+    monitorButton->setText(tr("停止监视"));
     recordButton->setEnabled(true);
     statusTimer_.start();
     start();  // a port that refuses the first read stops it at once, through PortClosed
@@ -155,7 +153,7 @@ void MonitorPage::StopMonitoring() {
     monitoring_ = false;
     schedule_.Stop();
     StopRecording();
-    monitorButton->setText(QStringLiteral("开始监视"));
+    monitorButton->setText(tr("开始监视"));
     recordButton->setEnabled(false);
     statusTimer_.stop();
     ShowStatus();
@@ -173,7 +171,7 @@ void MonitorPage::TakeSample(const MonitorSample& sample) {
     if (appended.ok) return;
     const QString path = recordPath_;
     StopRecording();  // the recorder has closed the file
-    RecordingFailed(QStringLiteral("记录已停止，无法写入文件 %1：%2").arg(Native(path), Reason(appended)));
+    RecordingFailed(tr("记录已停止，无法写入文件 %1：%2").arg(Native(path), Reason(appended)));
 }
 
 void MonitorPage::ToggleRecording() {
@@ -188,22 +186,22 @@ void MonitorPage::StartRecording() {
     if (path.isEmpty()) return;
     const FileResult opened = recorder_.Open(std::filesystem::path(path.toStdU16String()));
     if (!opened.ok) {
-        ShowMessageBox(this, QMessageBox::Warning, QStringLiteral("无法记录到文件 %1：%2").arg(Native(path), Reason(opened)));
+        ShowMessageBox(this, QMessageBox::Warning, tr("无法记录到文件 %1：%2").arg(Native(path), Reason(opened)));
         return;
     }
     recordPath_ = path;
-    recordButton->setText(QStringLiteral("停止记录"));
+    recordButton->setText(tr("停止记录"));
     recordFileLabel->setText(QFileInfo(path).fileName());
     recordFileLabel->setToolTip(Native(path));
 }
 
 void MonitorPage::StopRecording() {
     const FileResult closed = recorder_.Close();
-    recordButton->setText(QStringLiteral("开始记录"));
+    recordButton->setText(tr("开始记录"));
     recordFileLabel->clear();
     recordFileLabel->setToolTip(QString());
     if (!closed.ok)
-        RecordingFailed(QStringLiteral("记录文件 %1 未能完整写入：%2").arg(Native(recordPath_), Reason(closed)));
+        RecordingFailed(tr("记录文件 %1 未能完整写入：%2").arg(Native(recordPath_), Reason(closed)));
 }
 
 // The box waits for the event loop: a sample is still being handed on, and the schedule sends

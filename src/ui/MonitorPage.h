@@ -22,6 +22,8 @@ class QPushButton;
 namespace bldcfg {
 
 class MonitorPage : public QWidget {
+    Q_OBJECT
+
 public:
     // Takes over the schedule's onSample and onPortClosed.
     MonitorPage(PollSchedule& schedule, SampleRing& samples, CsvRecorder& recorder, QWidget* parent = nullptr);
@@ -65,6 +67,8 @@ private:
     void RecordingFailed(const QString& text);
     void ShowStatus();
     int IntervalMs() const;
+    static QString RunningStatus(const PollStatus& status, double silentAfterSeconds);
+    static QString StoppedStatus(const PollStatus& status, const QString& because);
 
     PollSchedule& schedule_;
     SampleRing& samples_;

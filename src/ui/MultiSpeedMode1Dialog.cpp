@@ -4,17 +4,17 @@ namespace bldcfg {
 namespace {
 
 constexpr SegmentRow DecodedRows[] = {
-    {" 0      0      0   第0 段速:", 48, 141, 44},  {" 0      0      1   第1 段速:", 72, 140, 68},
-    {" 0      1      0   第2 段速:", 96, 140, 92},  {" 0      1      1   第3 段速:", 120, 140, 116},
-    {" 1      0      0   第4 段速:", 144, 140, 140}, {" 1      0      1   第5 段速:", 168, 140, 164},
-    {" 1      1      0   第6 段速:", 192, 140, 188}, {" 1      1      1   第7 段速:", 216, 140, 212},
+    {" 0      0      0   ", 48, 141, 44},  {" 0      0      1   ", 72, 140, 68},
+    {" 0      1      0   ", 96, 140, 92},  {" 0      1      1   ", 120, 140, 116},
+    {" 1      0      0   ", 144, 140, 140}, {" 1      0      1   ", 168, 140, 164},
+    {" 1      1      0   ", 192, 140, 188}, {" 1      1      1   ", 216, 140, 212},
 };
 
 }  // namespace
 
 MultiSpeedMode1Dialog::MultiSpeedMode1Dialog(ModbusMaster& master, ParameterImage& image, OperatorView& view,
                                              QWidget* mainWindow)
-    : SpeedDialogWindow(DecodedSegmentSpeeds, QStringLiteral("多段速模式一(译码方式)"), {357, 328}, master, image,
+    : SpeedDialogWindow(DecodedSegmentSpeeds, tr("多段速模式一(译码方式)"), {357, 328}, master, image,
                         view, mainWindow) {
     segmentEdits = AddSegmentRows({32, 28}, {28, 188, 276}, DecodedRows);
     AddButtons({44, 252, 101, 25}, {188, 252, 105, 25});

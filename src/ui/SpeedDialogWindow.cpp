@@ -45,11 +45,11 @@ QLineEdit* SpeedDialogWindow::AddSpeedEdit(const QString& name, QRect geometry) 
 }
 
 void SpeedDialogWindow::AddButtons(QRect okGeometry, QRect exitGeometry) {
-    okButton = new QPushButton(QStringLiteral("确定"), this);
+    okButton = new QPushButton(tr("确定"), this);
     okButton->setObjectName(QStringLiteral("okButton"));
     okButton->setGeometry(okGeometry);
     connect(okButton, &QPushButton::clicked, this, Guarded([this] { Confirm(); }));
-    exitButton = new QPushButton(QStringLiteral("退出"), this);
+    exitButton = new QPushButton(tr("退出"), this);
     exitButton->setObjectName(QStringLiteral("exitButton"));
     exitButton->setGeometry(exitGeometry);
     connect(exitButton, &QPushButton::clicked, this, Guarded([this] { Exit(); }));
@@ -82,7 +82,8 @@ QLineEdit* SpeedDialogWindow::AddSegmentRow(const SegmentColumns& columns, const
     constexpr QSize EditSize{80, 21};
     constexpr int RpmLabelWidth = 60;
     const QString name = QStringLiteral("segment") + QString::number(segment);
-    AddLabel(name + QStringLiteral("Caption"), QString::fromUtf8(row.caption),
+    const QString segmentName = row.defaultSpeed ? tr("默认转速:") : tr("第%1 段速:").arg(segment);
+    AddLabel(name + QStringLiteral("Caption"), QString::fromUtf8(row.levels) + segmentName,
              {columns.labelLeft, row.labelTop, row.labelWidth, LabelHeight}, Sizing::Fixed);
     QLineEdit* edit = AddSpeedEdit(name + QStringLiteral("Edit"), {QPoint(columns.editLeft, row.editTop), EditSize});
     AddLabel(name + QStringLiteral("Unit"), QStringLiteral("RPM"),

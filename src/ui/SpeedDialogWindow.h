@@ -20,12 +20,13 @@ class QKeyEvent;
 
 namespace bldcfg {
 
-// One row of a multi-speed dialog: the input levels with the segment text, its edit and "RPM".
+// One row of a multi-speed dialog: the input levels with the segment's name, its edit and "RPM".
 struct SegmentRow {
-    const char* caption;  // UTF-8
+    const char* levels;  // X1 X2 X3, spaced to stand under the header
     int labelTop;
     int labelWidth;
     int editTop;
+    bool defaultSpeed = false;  // named "默认转速:", the speed of no segment, not "第n 段速:"
 };
 struct SegmentColumns {
     int labelLeft;

@@ -35,7 +35,8 @@ struct TimeWindow {
     const char* text;
     double seconds;  // 0: every sample in the ring
 };
-constexpr TimeWindow TimeWindows[] = {{"10 s", 10}, {"1 min", 60}, {"10 min", 600}, {"全部", 0}};
+constexpr TimeWindow TimeWindows[] = {{"10 s", 10}, {"1 min", 60}, {"10 min", 600},
+                                  {QT_TRANSLATE_NOOP("bldcfg::TrendPlot", "全部"), 0}};
 constexpr int InitialTimeWindow = 1;
 
 // The largest key below `seconds`: QCPDataContainer::removeBefore also removes the key it is given.
@@ -94,7 +95,7 @@ TrendPlot::TrendPlot(const SampleRing& ring, QWidget* parent) : QWidget(parent),
                 if (isVisible()) Redraw();  // a hidden plot is drawn when shown again
             }));
     chooseImageFile = [this] {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("保存图片"), DefaultDocumentFile(QStringLiteral("png")),
+        return QFileDialog::getSaveFileName(this, tr("保存图片"), DefaultDocumentFile(QStringLiteral("png")),
                                             QStringLiteral("PNG (*.png)"));
     };
 }
@@ -118,7 +119,7 @@ void TrendPlot::BuildControls() {
 
     timeWindowList = new QComboBox(this);
     timeWindowList->setObjectName(QStringLiteral("timeWindowList"));
-    for (const TimeWindow& window : TimeWindows) timeWindowList->addItem(QString::fromUtf8(window.text));
+    for (const TimeWindow& window : TimeWindows) timeWindowList->addItem(tr(window.text));
     timeWindowList->setCurrentIndex(InitialTimeWindow);
     // Choosing a window asks for the newest samples: back to the live edge.
     connect(timeWindowList, &QComboBox::activated, this, Guarded([this] {
@@ -127,12 +128,12 @@ void TrendPlot::BuildControls() {
             }));
     controls->addWidget(timeWindowList);
 
-    pauseButton = new QPushButton(QStringLiteral("暂停"), this);
+    pauseButton = new QPushButton(tr("暂停"), this);
     pauseButton->setObjectName(QStringLiteral("pauseButton"));
     connect(pauseButton, &QPushButton::clicked, this, Guarded([this] { SetPaused(!paused_); }));
     controls->addWidget(pauseButton);
 
-    saveImageButton = new QPushButton(QStringLiteral("保存图片"), this);
+    saveImageButton = new QPushButton(tr("保存图片"), this);
     saveImageButton->setObjectName(QStringLiteral("saveImageButton"));
     connect(saveImageButton, &QPushButton::clicked, this, Guarded([this] { SaveImage(); }));
     controls->addWidget(saveImageButton);
@@ -153,10 +154,10 @@ void TrendPlot::BuildControls() {
 void TrendPlot::BuildPlot() {
     QCPAxisRect* rect = plot->axisRect();
     plot->xAxis->setTicker(QSharedPointer<ElapsedTicker>::create());
-    plot->yAxis->setLabel(QStringLiteral("速度 (RPM)"));
-    plot->yAxis2->setLabel(QStringLiteral("电流 (A)"));
+    plot->yAxis->setLabel(tr("速度 (RPM)"));
+    plot->yAxis2->setLabel(tr("电流 (A)"));
     voltageAxis_ = rect->addAxis(QCPAxis::atRight);
-    voltageAxis_->setLabel(QStringLiteral("电压 (V)"));
+    voltageAxis_->setLabel(tr("电压 (V)"));
     markAxis_ = rect->addAxis(QCPAxis::atLeft);
     markAxis_->setVisible(false);
     markAxis_->setRange(0, 1);
@@ -296,7 +297,7 @@ void TrendPlot::ShowUsedAxes() {
 
 void TrendPlot::SetPaused(bool paused) {
     paused_ = paused;
-    pauseButton->setText(paused ? QStringLiteral("继续") : QStringLiteral("暂停"));
+    pauseButton->setText(paused ? tr("继续") : tr("暂停"));
     plot->setInteractions(paused ? QCP::iRangeDrag | QCP::iRangeZoom : QCP::Interactions());
     MarkChanged(false);
 }
@@ -305,7 +306,7 @@ void TrendPlot::SaveImage() {
     const QString name = chooseImageFile();
     if (name.isEmpty()) return;
     if (!plot->savePng(name))
-        ShowMessageBox(this, QMessageBox::Warning, QStringLiteral("无法保存图片 %1").arg(QDir::toNativeSeparators(name)));
+        ShowMessageBox(this, QMessageBox::Warning, tr("无法保存图片 %1").arg(QDir::toNativeSeparators(name)));
 }
 
 // At most one redraw a RedrawInterval. New samples are drawn as soon as the event loop is free,

@@ -33,6 +33,8 @@ class QPushButton;
 namespace bldcfg {
 
 class TrendPlot : public QWidget {
+    Q_OBJECT
+
 public:
     explicit TrendPlot(const SampleRing& ring, QWidget* parent = nullptr);
 

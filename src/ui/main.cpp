@@ -4,9 +4,11 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <optional>
 
+#include "link/SettingsFile.h"
 #include "sim/VirtualDriver.h"
 #include "ui/Application.h"
 #include "ui/FirstPaintReport.h"
@@ -25,16 +27,25 @@ std::unique_ptr<bldcfg::VirtualDriver> StartVirtualDriver() {
     return std::make_unique<bldcfg::VirtualDriver>(options);
 }
 
-// --help and --version are answered on the terminal before the window's application object
-// exists, so that they work where no display can be opened. Qt's own options (-platform, -style)
-// are unknown to the parser until that object has taken them out, and do not count.
-bool AsksForHelpOrVersion(QCommandLineParser& parser, int argc, char** argv) {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-    parser.parse(arguments);
+// --help, --version and a wrong --lang are answered on the terminal before the window's
+// application object exists, so that they work where no display can be opened. Qt's own options
+// (-platform, -style) are unknown to the parser until that object has taken them out, and do not
+// count.
+bool AsksForHelpOrVersion(const QCommandLineParser& parser) {
     const QStringList textOptions = {QStringLiteral("help"), QStringLiteral("help-all"), QStringLiteral("version")};
     return std::any_of(textOptions.begin(), textOptions.end(),
                        [&parser](const QString& option) { return parser.isSet(option); });
+}
+
+// The language asked for with --lang is kept in the settings file for the next starts; without
+// the option the one kept there counts. A file that cannot be written leaves this run's choice.
+bldcfg::Language ChooseLanguage(const std::optional<bldcfg::Language>& asked, const QString& settingsPath) {
+    if (!asked) return bldcfg::LoadLanguage(settingsPath);
+    const QString error = bldcfg::SaveLanguage(settingsPath, *asked);
+    if (!error.isEmpty())
+        std::fprintf(stderr, "bldcfg: the language is not kept in %s: %s\n", qUtf8Printable(settingsPath),
+                     qUtf8Printable(error));
+    return *asked;
 }
 
 }  // namespace
@@ -50,13 +61,31 @@ int main(int argc, char** argv) {
     const QCommandLineOption simulate(QStringLiteral("simulate"),
                                       QStringLiteral("Start a virtual driver and offer its port."));
     parser.addOption(simulate);
-    if (AsksForHelpOrVersion(parser, argc, argv)) {
+    const QCommandLineOption lang(QStringLiteral("lang"),
+                                  QStringLiteral("The window's language, en or zh, kept for the next starts."),
+                                  QStringLiteral("en|zh"));
+    parser.addOption(lang);
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    parser.parse(arguments);
+    if (AsksForHelpOrVersion(parser)) {
         QCoreApplication terminalOnly(argc, argv);
         parser.process(terminalOnly);  // prints the text and ends the program
+    }
+    std::optional<bldcfg::Language> asked;
+    if (parser.isSet(lang)) {
+        asked = bldcfg::LanguageOfCode(parser.value(lang).toStdString());
+        if (!asked) {
+            std::fprintf(stderr, "bldcfg: unknown language '%s', use --lang en or --lang zh\n",
+                         qUtf8Printable(parser.value(lang)));
+            return 1;
+        }
     }
 
     bldcfg::Application app(argc, argv);
     parser.process(app);
+    const QString settingsPath = bldcfg::SettingsFilePath();
+    bldcfg::InstallLanguage(app, ChooseLanguage(asked, settingsPath));
 
     std::unique_ptr<bldcfg::VirtualDriver> driver;
     if (parser.isSet(simulate)) {
@@ -64,12 +93,13 @@ int main(int argc, char** argv) {
             driver = StartVirtualDriver();
         } catch (const std::exception& error) {
             bldcfg::ShowMessageBox(nullptr, QMessageBox::Critical,
-                                   QStringLiteral("虚拟驱动器无法启动: %1").arg(QString::fromStdString(error.what())));
+                                   QCoreApplication::translate("main", "虚拟驱动器无法启动: %1")
+                                       .arg(QString::fromStdString(error.what())));
             return 1;
         }
     }
 
-    bldcfg::MainWindow window;
+    bldcfg::MainWindow window(settingsPath);
     if (driver) window.portList->OfferPort(QString::fromStdString(driver->DevicePath()));
     bldcfg::ReportFirstPaintIfAsked(window);
     window.show();

@@ -1,0 +1,572 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>bldcfg::AnalogInputDialog</name>
+    <message>
+        <source>模拟量输入</source>
+        <translation>Analog input</translation>
+    </message>
+    <message>
+        <source>模拟输入5V
+对应的最高转速：</source>
+        <translation>Speed at 5 V
+analog input:</translation>
+    </message>
+</context>
+<context>
+    <name>bldcfg::DriverScanDialog</name>
+    <message>
+        <source>波特率 %1, 终端号 %2</source>
+        <translation>Baud %1, slave ID %2</translation>
+    </message>
+    <message>
+        <source>波特率 %1, 终端号 %2, 型号码 %3</source>
+        <translation>Baud %1, slave ID %2, model code %3</translation>
+    </message>
+    <message>
+        <source>搜索驱动器</source>
+        <translation>Driver search</translation>
+    </message>
+    <message>
+        <source>正在尝试:</source>
+        <translation>Trying:</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>已找到的驱动器:</source>
+        <translation>Drivers found:</translation>
+    </message>
+    <message>
+        <source>正在尝试: %1</source>
+        <translation>Trying: %1</translation>
+    </message>
+</context>
+<context>
+    <name>bldcfg::InternalSpeedDialog</name>
+    <message>
+        <source>内部给定设置</source>
+        <translation>Internal setpoint</translation>
+    </message>
+    <message>
+        <source>内部给定：</source>
+        <translation>Setpoint:</translation>
+    </message>
+</context>
+<context>
+    <name>bldcfg::MainWindow</name>
+    <message>
+        <source>关闭串口</source>
+        <translation>Close port</translation>
+    </message>
+    <message>
+        <source> - 串口已断开, 等待重新连接</source>
+        <translation> - port disconnected, waiting to reconnect</translation>
+    </message>
+    <message>
+        <source>直流无刷驱动器配置软件 TORVA</source>
+        <translation>BLDC Driver Configurator TORVA</translation>
+    </message>
+    <message>
+        <source>参数设置</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>实时监视</source>
+        <translation>Monitor</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>串口已断开</source>
+        <translation>Port disconnected</translation>
+    </message>
+    <message>
+        <source>搜索驱动器</source>
+        <translation>Driver search</translation>
+    </message>
+    <message>
+        <source>找到多个驱动器，请选择一个:</source>
+        <translation>Several drivers answered. Choose one:</translation>
+    </message>
+    <message>
+        <source>通信设置</source>
+        <translation>Communication</translation>
+    </message>
+    <message>
+        <source>串行口：</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <source>波特率：</source>
+        <translation>Baud:</translation>
+    </message>
+    <message>
+        <source>终端号：</source>
+        <translation>ID:</translation>
+    </message>
+    <message>
+        <source>打开串口</source>
+        <translation>Open port</translation>
+    </message>
+    <message>
+        <source>参数操作</source>
+        <translation>Operations</translation>
+    </message>
+    <message>
+        <source>将数据读入计算机</source>
+        <translation>Read from driver</translation>
+    </message>
+    <message>
+        <source>从文件装载</source>
+        <translation>Load from file</translation>
+    </message>
+    <message>
+        <source>保存参数到文件</source>
+        <translation>Save to file</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>软件禁能</source>
+        <translation>Disable</translation>
+    </message>
+    <message>
+        <source>软件使能</source>
+        <translation>Enable</translation>
+    </message>
+    <message>
+        <source>保存EEPROM</source>
+        <translation>Save EEPROM</translation>
+    </message>
+    <message>
+        <source>速度相关的参数</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>速度比例:</source>
+        <translation>Speed Kp:</translation>
+    </message>
+    <message>
+        <source>速度积分:</source>
+        <translation>Speed Ki:</translation>
+    </message>
+    <message>
+        <source>速度限制:</source>
+        <translation>Speed limit:</translation>
+    </message>
+    <message>
+        <source>加速时间:</source>
+        <translation>Accel time:</translation>
+    </message>
+    <message>
+        <source>秒</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>减速时间:</source>
+        <translation>Decel time:</translation>
+    </message>
+    <message>
+        <source>门限速度：</source>
+        <translation>Threshold:</translation>
+    </message>
+    <message>
+        <source>电流参数</source>
+        <translation>Current</translation>
+    </message>
+    <message>
+        <source>限流增益:</source>
+        <translation>Limit gain:</translation>
+    </message>
+    <message>
+        <source>电流限制:</source>
+        <translation>Current limit:</translation>
+    </message>
+    <message>
+        <source>过流时间:</source>
+        <translation>OC time:</translation>
+    </message>
+    <message>
+        <source>输入方式</source>
+        <translation>Input mode</translation>
+    </message>
+    <message>
+        <source>输入选择:</source>
+        <translation>Speed command:</translation>
+    </message>
+    <message>
+        <source>模拟输入</source>
+        <translation>Analog input</translation>
+    </message>
+    <message>
+        <source>PWM输入</source>
+        <translation>PWM input</translation>
+    </message>
+    <message>
+        <source>内部给定</source>
+        <translation>Internal</translation>
+    </message>
+    <message>
+        <source>多段速模式一</source>
+        <translation>Multi-speed 1</translation>
+    </message>
+    <message>
+        <source>多段速模式二</source>
+        <translation>Multi-speed 2</translation>
+    </message>
+    <message>
+        <source>配置</source>
+        <translation>Configure</translation>
+    </message>
+    <message>
+        <source>电机参数</source>
+        <translation>Motor</translation>
+    </message>
+    <message>
+        <source>霍尔传感器:</source>
+        <translation>Hall sensors:</translation>
+    </message>
+    <message>
+        <source>电机极对数:</source>
+        <translation>Pole pairs:</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n对极</source>
+        <translation>
+            <numerusform>%n pair</numerusform>
+            <numerusform>%n pairs</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>控制信号极性</source>
+        <translation>Signal polarity</translation>
+    </message>
+    <message>
+        <source>使能信号：</source>
+        <translation>Enable:</translation>
+    </message>
+    <message>
+        <source>低电平有效</source>
+        <translation>Active low</translation>
+    </message>
+    <message>
+        <source>高电平有效</source>
+        <translation>Active high</translation>
+    </message>
+    <message>
+        <source>方向信号：</source>
+        <translation>Direction:</translation>
+    </message>
+    <message>
+        <source>低电平正转</source>
+        <translation>Low = FWD</translation>
+    </message>
+    <message>
+        <source>高电平正转</source>
+        <translation>High = FWD</translation>
+    </message>
+    <message>
+        <source>刹车信号：</source>
+        <translation>Brake:</translation>
+    </message>
+    <message>
+        <source>高电平刹车</source>
+        <translation>High = brake</translation>
+    </message>
+    <message>
+        <source>低电平刹车</source>
+        <translation>Low = brake</translation>
+    </message>
+    <message>
+        <source>模拟输入参数</source>
+        <translation>Analog inputs</translation>
+    </message>
+    <message>
+        <source>电源电压：</source>
+        <translation>Supply voltage:</translation>
+    </message>
+    <message>
+        <source>模拟输入电压:</source>
+        <translation>Analog input:</translation>
+    </message>
+    <message>
+        <source>ADC偏置：</source>
+        <translation>ADC offset:</translation>
+    </message>
+    <message>
+        <source>监视参数</source>
+        <translation>Monitoring</translation>
+    </message>
+    <message>
+        <source>给定速度：</source>
+        <translation>Cmd speed:</translation>
+    </message>
+    <message>
+        <source>反馈速度：</source>
+        <translation>Speed:</translation>
+    </message>
+    <message>
+        <source>反馈电流：</source>
+        <translation>Current:</translation>
+    </message>
+    <message>
+        <source>IO状态</source>
+        <translation>I/O status</translation>
+    </message>
+    <message>
+        <source>使能信号:</source>
+        <translation>Enable:</translation>
+    </message>
+    <message>
+        <source>方向信号:</source>
+        <translation>Direction:</translation>
+    </message>
+    <message>
+        <source>刹车信号:</source>
+        <translation>Brake:</translation>
+    </message>
+    <message>
+        <source>霍尔信号:</source>
+        <translation>Hall signals:</translation>
+    </message>
+    <message>
+        <source>多段速输入:</source>
+        <translation>Speed inputs:</translation>
+    </message>
+    <message>
+        <source>报警信息</source>
+        <translation>Alarms</translation>
+    </message>
+    <message>
+        <source>短路：</source>
+        <translation>Short circuit:</translation>
+    </message>
+    <message>
+        <source>霍尔值异常：</source>
+        <translation>Hall value fault:</translation>
+    </message>
+    <message>
+        <source>霍尔相位异常：</source>
+        <translation>Hall phase fault:</translation>
+    </message>
+    <message>
+        <source>过流：</source>
+        <translation>Overcurrent:</translation>
+    </message>
+    <message>
+        <source>母线电压过低：</source>
+        <translation>Undervoltage:</translation>
+    </message>
+    <message>
+        <source>母线电压过高：</source>
+        <translation>Overvoltage:</translation>
+    </message>
+    <message>
+        <source>软件禁能：</source>
+        <translation>Disabled:</translation>
+    </message>
+    <message>
+        <source>清除报警</source>
+        <translation>Clear alarms</translation>
+    </message>
+    <message>
+        <source>
+在操作软件之前请先阅读以下内容
+
+1，确认驱动器与计算机正确硬件相连，然后选择并打开串口
+
+2，使用 本软件应遵守 &quot;’读-改-写&quot;  的原则。按&quot;将数据读入计算机&quot;将显示各项数据。然后要对更
+      改的值进行更改，更改后按回车键后数据才生效。
+
+3，如果要想连续观测参数，请连续点击&quot;将数据读入计算机&quot;更新参数值。
+
+4，调整参数后请按‘&quot;保存EEPROM&quot;进行保存，防止掉电后参数丢失。保存EEPROM时要停机
+      才能保存，否则可能对电机产生损害。
+
+5，具体参数设置及内容说明请参考软件说明书。</source>
+        <translation>
+Please read the following before you operate the software.
+
+1. Connect the driver to the computer, then select and open its serial port.
+
+2. Follow the &quot;read - modify - write&quot; rule. Press &quot;Read from driver&quot; to show every value. Then change
+      the values you want to change; a changed value takes effect only when you press Enter.
+
+3. To watch the parameters continuously, press &quot;Read from driver&quot; again and again to update them.
+
+4. After adjusting parameters, press &quot;Save EEPROM&quot; so that they are not lost at power-off. Stop the
+      motor before you save to EEPROM, otherwise the motor may be damaged.
+
+5. For the settings of each parameter and its meaning, see the software manual.</translation>
+    </message>
+    <message>
+        <source>新的语言将在下次启动程序时生效。</source>
+        <translation>The new language applies from the next start of the program.</translation>
+    </message>
+    <message>
+        <source>无法保存设置文件 %1：%2</source>
+        <translation>Cannot save the settings file %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>bldcfg::MonitorPage</name>
+    <message>
+        <source>尽快</source>
+        <translation>Fastest</translation>
+    </message>
+    <message>
+        <source>采样 %1 次/秒   丢失应答 %2 次   无应答 %3 s</source>
+        <translation>%1 samples/s   %2 missed replies   no reply for %3 s</translation>
+    </message>
+    <message>
+        <source>采样 %1 次/秒   丢失应答 %2 次   上次采样 %3 s 前</source>
+        <translation>%1 samples/s   %2 missed replies   last sample %3 s ago</translation>
+    </message>
+    <message>
+        <source>监视已停止   采样 %1 个   丢失应答 %2 次</source>
+        <translation>Monitoring stopped   %1 samples   %2 missed replies</translation>
+    </message>
+    <message>
+        <source>%1，监视已停止   采样 %2 个   丢失应答 %3 次</source>
+        <translation>%1, monitoring stopped   %2 samples   %3 missed replies</translation>
+    </message>
+    <message>
+        <source>开始监视</source>
+        <translation>Start monitoring</translation>
+    </message>
+    <message>
+        <source>采样间隔：</source>
+        <translation>Interval:</translation>
+    </message>
+    <message>
+        <source>开始记录</source>
+        <translation>Start recording</translation>
+    </message>
+    <message>
+        <source>未监视</source>
+        <translation>Not monitoring</translation>
+    </message>
+    <message>
+        <source>串口已关闭</source>
+        <translation>Port closed</translation>
+    </message>
+    <message>
+        <source>停止监视</source>
+        <translation>Stop monitoring</translation>
+    </message>
+    <message>
+        <source>记录已停止，无法写入文件 %1：%2</source>
+        <translation>Recording stopped, cannot write to file %1: %2</translation>
+    </message>
+    <message>
+        <source>无法记录到文件 %1：%2</source>
+        <translation>Cannot record to file %1: %2</translation>
+    </message>
+    <message>
+        <source>停止记录</source>
+        <translation>Stop recording</translation>
+    </message>
+    <message>
+        <source>记录文件 %1 未能完整写入：%2</source>
+        <translation>Recording file %1 was not written completely: %2</translation>
+    </message>
+</context>
+<context>
+    <name>bldcfg::MultiSpeedMode1Dialog</name>
+    <message>
+        <source>多段速模式一(译码方式)</source>
+        <translation>Multi-speed mode 1 (binary coded)</translation>
+    </message>
+</context>
+<context>
+    <name>bldcfg::MultiSpeedMode2Dialog</name>
+    <message>
+        <source>多段速模式二（IO独立输入）</source>
+        <translation>Multi-speed mode 2 (one input each)</translation>
+    </message>
+    <message>
+        <source>IO位选输入模式</source>
+        <translation>One input a speed</translation>
+    </message>
+</context>
+<context>
+    <name>bldcfg::PwmInputDialog</name>
+    <message>
+        <source>PWM输入</source>
+        <translation>PWM input</translation>
+    </message>
+    <message>
+        <source>PWM 占空比100%对应:</source>
+        <translation>Speed at 100% PWM duty:</translation>
+    </message>
+</context>
+<context>
+    <name>bldcfg::SpeedDialogWindow</name>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>默认转速:</source>
+        <translation>Default:</translation>
+    </message>
+    <message>
+        <source>第%1 段速:</source>
+        <translation>Speed %1:</translation>
+    </message>
+</context>
+<context>
+    <name>bldcfg::TrendPlot</name>
+    <message>
+        <source>全部</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>保存图片</source>
+        <translation>Save image</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>速度 (RPM)</source>
+        <translation>Speed (RPM)</translation>
+    </message>
+    <message>
+        <source>电流 (A)</source>
+        <translation>Current (A)</translation>
+    </message>
+    <message>
+        <source>电压 (V)</source>
+        <translation>Voltage (V)</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Resume</translation>
+    </message>
+    <message>
+        <source>无法保存图片 %1</source>
+        <translation>Cannot save the image %1</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>虚拟驱动器无法启动: %1</source>
+        <translation>The virtual driver cannot start: %1</translation>
+    </message>
+</context>
+</TS>
