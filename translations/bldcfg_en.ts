@@ -136,11 +136,11 @@ analog input:</translation>
     </message>
     <message>
         <source>软件禁能</source>
-        <translation>Disable</translation>
+        <translation>Disable drive</translation>
     </message>
     <message>
         <source>软件使能</source>
-        <translation>Enable</translation>
+        <translation>Enable drive</translation>
     </message>
     <message>
         <source>保存EEPROM</source>
@@ -148,7 +148,7 @@ analog input:</translation>
     </message>
     <message>
         <source>速度相关的参数</source>
-        <translation>Speed</translation>
+        <translation>Speed parameters</translation>
     </message>
     <message>
         <source>速度比例:</source>
@@ -180,7 +180,7 @@ analog input:</translation>
     </message>
     <message>
         <source>电流参数</source>
-        <translation>Current</translation>
+        <translation>Current parameters</translation>
     </message>
     <message>
         <source>限流增益:</source>
@@ -228,7 +228,7 @@ analog input:</translation>
     </message>
     <message>
         <source>电机参数</source>
-        <translation>Motor</translation>
+        <translation>Motor parameters</translation>
     </message>
     <message>
         <source>霍尔传感器:</source>
@@ -307,15 +307,15 @@ analog input:</translation>
     </message>
     <message>
         <source>给定速度：</source>
-        <translation>Cmd speed:</translation>
+        <translation>Speed cmd:</translation>
     </message>
     <message>
         <source>反馈速度：</source>
-        <translation>Speed:</translation>
+        <translation>Speed fbk:</translation>
     </message>
     <message>
         <source>反馈电流：</source>
-        <translation>Current:</translation>
+        <translation>Current fbk:</translation>
     </message>
     <message>
         <source>IO状态</source>
@@ -363,15 +363,15 @@ analog input:</translation>
     </message>
     <message>
         <source>母线电压过低：</source>
-        <translation>Undervoltage:</translation>
+        <translation>Bus undervoltage:</translation>
     </message>
     <message>
         <source>母线电压过高：</source>
-        <translation>Overvoltage:</translation>
+        <translation>Bus overvoltage:</translation>
     </message>
     <message>
         <source>软件禁能：</source>
-        <translation>Disabled:</translation>
+        <translation>Software disable:</translation>
     </message>
     <message>
         <source>清除报警</source>
@@ -494,7 +494,7 @@ Please read the following before you operate the software.
     </message>
     <message>
         <source>IO位选输入模式</source>
-        <translation>One input a speed</translation>
+        <translation>Input per speed</translation>
     </message>
 </context>
 <context>
@@ -520,7 +520,7 @@ Please read the following before you operate the software.
     </message>
     <message>
         <source>默认转速:</source>
-        <translation>Default:</translation>
+        <translation>Default speed:</translation>
     </message>
     <message>
         <source>第%1 段速:</source>

@@ -1,0 +1,302 @@
+// The window in English: its key captions, no Chinese left on any control, and every text whole
+// in the fixed layout, which was drawn for the shorter Chinese texts.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <qcustomplot.h>
+
+#include "UiTestSupport.h"
+#include "ui/DriverScanDialog.h"
+#include "ui/MainWindow.h"
+
+namespace bldcfg {
+namespace {
+
+std::unique_ptr<MainWindow> MakeWindow(const QTemporaryDir& dir) {
+    return std::make_unique<MainWindow>(dir.filePath("isp.ini"), [] { return QStringList{"/dev/ttyUSB0"}; });
+}
+
+// A widget the operator can see: shown, and not cut away by the mask of the parameter page,
+// which hides the transmit log and the test button beyond its right edge.
+bool Seen(const QWidget* widget) {
+    if (!widget->isVisible()) return false;
+    for (const QWidget* ancestor = widget->parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        const QRegion mask = ancestor->mask();
+        if (!mask.isEmpty() && !mask.intersects(QRect(widget->mapTo(ancestor, QPoint(0, 0)), widget->size())))
+            return false;
+    }
+    return true;
+}
+
+// Every text a widget shows: a list's items each, a tab bar's tabs, a plot's axis labels.
+QStringList TextsOf(const QWidget* widget) {
+    QStringList texts;
+    if (const auto* label = qobject_cast<const QLabel*>(widget)) texts << label->text();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) texts << button->text();
+    if (const auto* group = qobject_cast<const QGroupBox*>(widget)) texts << group->title();
+    if (const auto* list = qobject_cast<const QComboBox*>(widget)) {
+        texts << list->currentText();
+        for (int i = 0; i < list->count(); ++i) texts << list->itemText(i);
+    }
+    if (const auto* tabs = qobject_cast<const QTabBar*>(widget))
+        for (int i = 0; i < tabs->count(); ++i) texts << tabs->tabText(i);
+    if (const auto* list = qobject_cast<const QListWidget*>(widget))
+        for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+    if (const auto* plot = qobject_cast<const QCustomPlot*>(widget))
+        for (const QCPAxis* axis : plot->axisRect()->axes()) texts << axis->label();
+    if (widget->isWindow()) texts << widget->windowTitle();
+    texts.removeAll(QString());
+    return texts;
+}
+
+int Advance(const QWidget* widget, const QString& text) { return widget->fontMetrics().horizontalAdvance(text); }
+
+// Room a button or a list keeps free either side of its text, within what its style leaves
+// inside the frame, so that the text does not touch the frame.
+constexpr int TextMargin = 2;
+
+// What of its text a control cannot show; empty when the whole text fits.
+QString CutText(const QWidget* widget) {
+    const auto cut = [](const QString& text, int needed, int room) {
+        return needed > room ? QStringLiteral("'%1' needs %2 px, has %3").arg(text).arg(needed).arg(room) : QString();
+    };
+    if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+        const QSize needed = label->fontMetrics().size(0, label->text());
+        const QSize room = label->contentsRect().size();
+        if (needed.height() > room.height())
+            return QStringLiteral("'%1' needs %2 px high, has %3").arg(label->text()).arg(needed.height()).arg(room.height());
+        return cut(label->text(), needed.width(), room.width());
+    }
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const auto contents =
+            qobject_cast<const QCheckBox*>(button) ? QStyle::SE_CheckBoxContents : QStyle::SE_PushButtonContents;
+        const QRect room = button->style()->subElementRect(contents, &option, button);
+        return cut(button->text(), Advance(button, button->text()), room.width() - 2 * TextMargin);
+    }
+    if (const auto* group = qobject_cast<const QGroupBox*>(widget)) {
+        QStyleOptionGroupBox option;
+        option.initFrom(group);
+        option.text = group->title();
+        option.subControls = QStyle::SC_GroupBoxLabel;
+        const QRect title = group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+        return group->rect().contains(title) ? QString() : cut(group->title(), title.right() + 1, group->width());
+    }
+    if (const auto* list = qobject_cast<const QComboBox*>(widget)) {
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        option.editable = list->isEditable();
+        const int room =
+            list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list).width() -
+            2 * TextMargin;
+        for (int i = 0; i < list->count(); ++i)
+            if (const QString why = cut(list->itemText(i), Advance(list, list->itemText(i)), room); !why.isEmpty()) return why;
+        return {};
+    }
+    if (const auto* tabs = qobject_cast<const QTabBar*>(widget)) {
+        for (int i = 0; i < tabs->count(); ++i)
+            if (!tabs->rect().contains(tabs->tabRect(i))) return QStringLiteral("tab '%1' beyond the bar").arg(tabs->tabText(i));
+    }
+    return {};
+}
+
+// One of the windows' parts as it was seen: each widget, in the order it was made.
+struct Seeing {
+    const QWidget* widget;  // valid only while the part is looked at
+    QString kind;
+    QString name;
+    bool seen;
+    QRect geometry;  // in its parent
+    int parent;      // index of its parent in the same part; -1 for the part itself
+    QStringList texts;
+    QString cut;
+};
+using Part = std::vector<Seeing>;
+
+Part See(QWidget* root) {
+    QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    widgets.prepend(root);
+    Part part;
+    for (const QWidget* widget : widgets) {
+        const bool seen = Seen(widget);
+        part.push_back({widget, QString::fromLatin1(widget->metaObject()->className()), widget->objectName(), seen,
+                        widget->geometry(), static_cast<int>(widgets.indexOf(widget->parentWidget())),
+                        seen ? TextsOf(widget) : QStringList(), seen ? CutText(widget) : QString()});
+    }
+    return part;
+}
+
+void Show(QWidget* window) {
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+}
+
+// Every part of the program's windows in turn, as the operator meets them: the main window's
+// three pages, the five input-mode dialogs, the driver scan dialog during a scan and the choice
+// among the drivers it found. The main window shows a read image and its monitoring has stopped
+// once, so that the value labels and the status line hold texts.
+std::vector<std::pair<QString, Part>> SeeEveryPart(MainWindow& window) {
+    std::vector<std::pair<QString, Part>> parts;
+    window.image[ModelCode] = 0x0501;
+    window.image[StatusWord] = 0x0041;
+    window.ShowImage();
+    window.monitorPage->StopMonitoring();
+    Show(&window);
+    for (int page = 0; page < window.pages->count(); ++page) {
+        window.pages->setCurrentIndex(page);
+        QCoreApplication::processEvents();  // lays the page out
+        parts.emplace_back(window.pages->widget(page)->objectName(), See(&window));
+    }
+    for (int mode = 0; mode < 5; ++mode) {
+        SpeedDialogWindow* dialog = window.inputModeDialogs->DialogFor(mode);
+        Show(dialog);
+        parts.emplace_back(dialog->objectName(), See(dialog));
+        dialog->hide();
+    }
+    {
+        DriverScanDialog scan(window.search, &window);
+        window.search.scan.onProbe({115200, 247}, 1, 2);
+        window.search.scan.onFound({115200, 247, 0x0501});
+        Show(&scan);
+        parts.emplace_back(scan.objectName(), See(&scan));
+    }
+    QTimer::singleShot(0, &window, [&parts] {
+        QWidget* choice = QApplication::activeModalWidget();
+        if (!choice) return;
+        parts.emplace_back(QStringLiteral("driverChoice"), See(choice));
+        choice->close();
+    });
+    window.chooseDriver({FoundDriverText({115200, 247, 0x0501}), FoundDriverText({9600, 1, 0x0400})});
+    return parts;
+}
+
+int OverlapArea(const QRect& a, const QRect& b) {
+    const QRect common = a.intersected(b);
+    return common.isEmpty() ? 0 : common.width() * common.height();
+}
+
+const QRegularExpression Han(QStringLiteral("\\p{Han}"));
+
+// Texts the core hands the window, Chinese until the core's operator texts are translated: the
+// alarm texts "是"/"否", the title from the model table and the trend plot's channel names from
+// the parameter table.
+const QStringList CoreTextsPending = {
+    "mainWindow",      "shortCircuitText", "hallValueText", "hallPhaseText", "overCurrentText", "underVoltageText",
+    "overVoltageText", "softwareDisableText", "channelBox0", "channelBox1", "channelBox2", "channelBox3",
+    "channelBox4",     "channelBox5"};
+
+}  // namespace
+
+class EnglishWindowTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+private slots:
+    void init() { InstallLanguage(*qApp, Language::English); }
+    void cleanup() { InstallLanguage(*qApp, Language::Chinese); }
+
+    void KeyCaptionsAreEnglish() {
+        auto window = MakeWindow(dir);
+        QCOMPARE(window->windowTitle(), QStringLiteral("BLDC Driver Configurator TORVA"));
+        QCOMPARE(window->pages->tabText(0), QStringLiteral("Parameters"));
+        QCOMPARE(window->pages->tabText(1), QStringLiteral("Monitor"));
+        QCOMPARE(window->pages->tabText(2), QStringLiteral("Help"));
+        QCOMPARE(window->connectionButton->text(), QStringLiteral("Open port"));
+        QCOMPARE(window->readDriverButton->text(), QStringLiteral("Read from driver"));
+        QCOMPARE(window->saveEepromButton->text(), QStringLiteral("Save EEPROM"));
+        QCOMPARE(window->findChild<QLabel*>("speedLimitCaption")->text(), QStringLiteral("Speed limit:"));
+        QCOMPARE(window->polePairsList->itemText(0), QStringLiteral("1 pair"));
+        QCOMPARE(window->polePairsList->currentText(), QStringLiteral("2 pairs"));
+        QCOMPARE(window->monitorPage->monitorButton->text(), QStringLiteral("Start monitoring"));
+        QCOMPARE(window->inputModeDialogs->DialogFor(0)->okButton->text(), QStringLiteral("OK"));
+        QCOMPARE(window->findChild<QLabel*>("languageCaption")->text(), QStringLiteral("语言 / Language"));
+
+        // The device went away: the title says so in English, and the caption offers to open.
+        window->recovery.DeviceLost();
+        QCOMPARE(window->windowTitle(),
+                 QStringLiteral("BLDC Driver Configurator TORVA - port disconnected, waiting to reconnect"));
+        QCOMPARE(window->connectionButton->text(), QStringLiteral("Open port"));
+        window->portReopener.StopWaiting();
+    }
+
+    // Reading with the port closed still tells the operator to open it: the read knows the
+    // English caption for the closed port's.
+    void ReadingWithThePortClosedAsksToOpenIt() {
+        testing::MessageCapture messages;
+        auto window = MakeWindow(dir);
+        window->ReadDriver();
+        QCOMPARE(messages.shown.size(), std::size_t{1});
+        QVERIFY(!window->replyTimer.Enabled());
+    }
+
+    // Only the language list's caption and its "中文" are Chinese in the English window.
+    void NoChineseIsLeft() {
+        auto window = MakeWindow(dir);
+        QStringList chinese;
+        for (const auto& [name, part] : SeeEveryPart(*window))
+            for (const Seeing& seeing : part)
+                for (const QString& text : CoreTextsPending.contains(seeing.name) ? QStringList() : seeing.texts)
+                    if (text.contains(Han) && text != QStringLiteral("语言 / Language") && text != QStringLiteral("中文"))
+                        chinese << name + QLatin1Char('/') + seeing.name + QStringLiteral(": ") + text;
+        QVERIFY2(chinese.isEmpty(), qPrintable(chinese.join(QLatin1Char('\n'))));
+    }
+
+    // Every control shows its whole English text, and no control runs into its neighbour
+    // further than in Chinese.
+    void EveryTextFitsTheFixedLayout() {
+        InstallLanguage(*qApp, Language::Chinese);
+        auto chineseWindow = MakeWindow(dir);
+        const auto chinese = SeeEveryPart(*chineseWindow);
+        InstallLanguage(*qApp, Language::English);
+        auto englishWindow = MakeWindow(dir);
+        const auto english = SeeEveryPart(*englishWindow);
+
+        QStringList faults;
+        QCOMPARE(english.size(), chinese.size());
+        for (std::size_t p = 0; p < english.size(); ++p) {
+            const auto& [name, part] = english[p];
+            const Part& twin = chinese[p].second;
+            QCOMPARE(part.size(), twin.size());
+            for (std::size_t i = 0; i < part.size(); ++i) {
+                const Seeing& a = part[i];
+                QCOMPARE(a.kind, twin[i].kind);
+                const QString where = name + QLatin1Char('/') + a.name + QLatin1Char(' ') + a.kind + QStringLiteral(": ");
+                if (!a.cut.isEmpty() && a.texts != twin[i].texts) faults << where + a.cut;  // not a port's name
+                if (a.seen && !twin[i].seen) faults << where + QStringLiteral("shown only in English");
+                for (std::size_t j = i + 1; j < part.size(); ++j) {
+                    const Seeing& b = part[j];
+                    if (!a.seen || !b.seen || a.parent != b.parent || a.parent < 0) continue;
+                    if (OverlapArea(a.geometry, b.geometry) > OverlapArea(twin[i].geometry, twin[j].geometry))
+                        faults << where + QStringLiteral("runs into ") + b.name + QLatin1Char(' ') + b.kind;
+                }
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+};
+
+}  // namespace bldcfg
+
+BLDCFG_UI_TEST_MAIN(bldcfg::EnglishWindowTest)
+#include "EnglishWindowTest.moc"
