@@ -40,18 +40,19 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 void InstallLanguage(QCoreApplication& application, Language language) {
-    for (QTranslator* installed : application.findChildren<QTranslator*>(LanguageTranslator, Qt::FindDirectChildrenOnly)) {
-        QCoreApplication::removeTranslator(installed);
-        delete installed;
+    const auto installed = application.findChildren<QTranslator*>(LanguageTranslator, Qt::FindDirectChildrenOnly);
+    for (QTranslator* translator : installed) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
     }
-    if (language == Language::English) InstallTranslator(application, QStringLiteral("bldcfg_en"), QStringLiteral(":/i18n"));
+    if (language == Language::English)
+        InstallTranslator(application, QStringLiteral("bldcfg_en"), QStringLiteral(":/i18n"));
     InstallQtTranslation(application, QLibraryInfo::path(QLibraryInfo::TranslationsPath), language);
 }
 
 bool InstallQtTranslation(QCoreApplication& application, const QString& folder, Language language) {
-    return InstallTranslator(application,
-                             language == Language::English ? QStringLiteral("qtbase_en") : QStringLiteral("qtbase_zh_CN"),
-                             folder);
+    const QString file = language == Language::English ? QStringLiteral("qtbase_en") : QStringLiteral("qtbase_zh_CN");
+    return InstallTranslator(application, file, folder);
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

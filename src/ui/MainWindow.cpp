@@ -638,7 +638,7 @@ void MainWindow::ToggleConnection() {
 
 bool MainWindow::PortShownClosed() const { return connectionButton->text() == tr(ClosedPortCaption); }
 
-// The read knows the caption in the window's own language.
+// The read compares the caption with the closed port's in the window's source language.
 void MainWindow::ReadDriver() {
     commands.ReadDriver(PortShownClosed() ? ClosedPortCaption : PortOpenCaption.toStdString());
 }

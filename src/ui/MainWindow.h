@@ -87,6 +87,8 @@ public:
     // a modal dialog, then the driver found is taken into the settings and read.
     void SearchDriver();
 
+    // The sources of the port toggle's captions and of the title's suffix; the window shows their
+    // translations.
     static const QString PortClosedCaption;  // "打开串口", ClosedPortCaption
     static const QString PortOpenCaption;    // "关闭串口"
     static const QString WaitingTitleSuffix;  // after the edition title while the device is gone

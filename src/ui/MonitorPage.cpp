@@ -22,8 +22,9 @@ struct Interval {
     const char* text;
     int milliseconds;  // from the start of one read to the start of the next; 0: back to back
 };
-constexpr Interval Intervals[] = {{QT_TRANSLATE_NOOP("bldcfg::MonitorPage", "尽快"), 0},     {"10 ms", 10},   {"20 ms", 20},   {"50 ms", 50},
-                                  {"100 ms", 100}, {"200 ms", 200}, {"500 ms", 500}, {"1000 ms", 1000}};
+constexpr Interval Intervals[] = {{QT_TRANSLATE_NOOP("bldcfg::MonitorPage", "尽快"), 0},
+                                  {"10 ms", 10},   {"20 ms", 20},   {"50 ms", 50},   {"100 ms", 100},
+                                  {"200 ms", 200}, {"500 ms", 500}, {"1000 ms", 1000}};
 
 QString Number(double value) { return QString::number(value, 'f', 1); }
 

@@ -79,10 +79,10 @@ QString CutText(const QWidget* widget) {
         return needed > room ? QStringLiteral("'%1' needs %2 px, has %3").arg(text).arg(needed).arg(room) : QString();
     };
     if (const auto* label = qobject_cast<const QLabel*>(widget)) {
-        const QSize needed = label->fontMetrics().size(0, label->text());
+        const QSize needed = label->fontMetrics().size(0, label->text());  // its lines, one under the other
         const QSize room = label->contentsRect().size();
         if (needed.height() > room.height())
-            return QStringLiteral("'%1' needs %2 px high, has %3").arg(label->text()).arg(needed.height()).arg(room.height());
+            return cut(label->text() + QStringLiteral(" (high)"), needed.height(), room.height());
         return cut(label->text(), needed.width(), room.width());
     }
     if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
@@ -99,7 +99,8 @@ QString CutText(const QWidget* widget) {
         option.initFrom(group);
         option.text = group->title();
         option.subControls = QStyle::SC_GroupBoxLabel;
-        const QRect title = group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+        const QRect title =
+            group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
         return group->rect().contains(title) ? QString() : cut(group->title(), title.right() + 1, group->width());
     }
     if (const auto* list = qobject_cast<const QComboBox*>(widget)) {
@@ -109,13 +110,16 @@ QString CutText(const QWidget* widget) {
         const int room =
             list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list).width() -
             2 * TextMargin;
-        for (int i = 0; i < list->count(); ++i)
-            if (const QString why = cut(list->itemText(i), Advance(list, list->itemText(i)), room); !why.isEmpty()) return why;
+        for (int i = 0; i < list->count(); ++i) {
+            const QString why = cut(list->itemText(i), Advance(list, list->itemText(i)), room);
+            if (!why.isEmpty()) return why;
+        }
         return {};
     }
     if (const auto* tabs = qobject_cast<const QTabBar*>(widget)) {
         for (int i = 0; i < tabs->count(); ++i)
-            if (!tabs->rect().contains(tabs->tabRect(i))) return QStringLiteral("tab '%1' beyond the bar").arg(tabs->tabText(i));
+            if (!tabs->rect().contains(tabs->tabRect(i)))
+                return QStringLiteral("tab '%1' beyond the bar").arg(tabs->tabText(i));
     }
     return {};
 }
@@ -281,7 +285,7 @@ private slots:
             for (std::size_t i = 0; i < part.size(); ++i) {
                 const Seeing& a = part[i];
                 QCOMPARE(a.kind, twin[i].kind);
-                const QString where = name + QLatin1Char('/') + a.name + QLatin1Char(' ') + a.kind + QStringLiteral(": ");
+                const QString where = QStringLiteral("%1/%2 %3: ").arg(name, a.name, a.kind);
                 if (!a.cut.isEmpty() && a.texts != twin[i].texts) faults << where + a.cut;  // not a port's name
                 if (a.seen && !twin[i].seen) faults << where + QStringLiteral("shown only in English");
                 for (std::size_t j = i + 1; j < part.size(); ++j) {

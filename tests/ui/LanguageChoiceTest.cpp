@@ -56,8 +56,11 @@ private slots:
             QByteArray file;
             QString shown;
         };
-        for (const Case& c : {Case{"", "中文"}, Case{"[通信参数]\nbps=3\n", "中文"}, Case{"[Language]\nlanguage=en\n", "English"},
-                              Case{"[Language]\nlanguage=fr\n", "中文"}}) {
+        const Case cases[] = {{"", "中文"},
+                              {"[通信参数]\nbps=3\n", "中文"},
+                              {"[Language]\nlanguage=en\n", "English"},
+                              {"[Language]\nlanguage=fr\n", "中文"}};
+        for (const Case& c : cases) {
             WriteAll(Path(), c.file);
             auto window = MakeWindow();
             QCOMPARE(window->languageList->currentText(), c.shown);
@@ -101,12 +104,14 @@ private slots:
         QCOMPARE(window->languageList->currentText(), QStringLiteral("中文"));
         QCOMPARE(ReadAll(Path()), QByteArray("[Language]\nlanguage=zh\n"));
         QCOMPARE(messages.shown.size(), std::size_t{1});
-        QCOMPARE(messages.shown[0].text, QStringLiteral("The new language applies from the next start of the program."));
+        QCOMPARE(messages.shown[0].text,
+                 QStringLiteral("The new language applies from the next start of the program."));
     }
 
     void FailedSaveIsReportedAsForTheConnection() {
         testing::MessageCapture messages;
-        auto window = std::make_unique<MainWindow>(dir.filePath("missing-folder/isp.ini"), [] { return QStringList(); });
+        auto window =
+            std::make_unique<MainWindow>(dir.filePath("missing-folder/isp.ini"), [] { return QStringList(); });
         window->show();
         Choose(window->languageList, Qt::Key_Down);
         QCOMPARE(messages.shown.size(), std::size_t{1});
