@@ -21,7 +21,7 @@ QString FoundDriverText(const FoundDriver& driver) {
     const std::string modelCode = ValueText(Parameter(ParameterId::ModelCode), driver.modelCode);
     return DriverScanDialog::tr("波特率 %1, 终端号 %2, 型号码 %3")
         .arg(driver.baud)
-        .arg(driver.address)
+        .arg(unsigned{driver.address})
         .arg(QString::fromStdString(modelCode));
 }
 
