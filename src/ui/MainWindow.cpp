@@ -22,6 +22,7 @@
 #include "params/Conversions.h"
 #include "ui/Application.h"
 #include "ui/DriverScanDialog.h"
+#include "ui/TranslatedText.h"
 #include "ui/EntryKeys.h"
 #include "ui/MessageBox.h"
 
@@ -157,7 +158,7 @@ void SelectRestored(QComboBox* list, int index) {
 
 }  // namespace
 
-const QString MainWindow::PortClosedCaption = QString::fromUtf8(ClosedPortCaption);  // what the read tests
+const QString MainWindow::PortClosedCaption = QStringLiteral("打开串口");
 const QString MainWindow::PortOpenCaption = QStringLiteral("关闭串口");
 const QString MainWindow::WaitingTitleSuffix = QStringLiteral(" - 串口已断开, 等待重新连接");
 
@@ -471,14 +472,14 @@ void MainWindow::BuildHelpPage() {
     helpText->setText(lines.join(QLatin1Char('\n')));
 }
 
-void MainWindow::ShowMessage(const std::string& text) {
-    ShowMessageBox(this, QMessageBox::Information, Text(text));
+void MainWindow::ShowMessage(const OperatorText& text) {
+    ShowMessageBox(this, QMessageBox::Information, Translated(text));
 }
 
-int MainWindow::Ask(const std::string& text, const std::vector<std::string>& buttons) {
+int MainWindow::Ask(const OperatorText& text, const std::vector<OperatorText>& buttons) {
     QStringList labels;
-    for (const std::string& button : buttons) labels << Text(button);
-    return AskQuestion(this, Text(text), labels);
+    for (const OperatorText& button : buttons) labels << Translated(button);
+    return AskQuestion(this, Translated(text), labels);
 }
 
 void MainWindow::SetProgress(int percent) { progressGauge->setValue(percent); }
@@ -528,7 +529,7 @@ void MainWindow::ShowTitle() {
 
 void MainWindow::ShowImage() {
     const ImageDisplay d = DisplayImage(image);
-    editionTitle_ = Text(d.title);
+    editionTitle_ = Translated(d.title);
     ShowTitle();
     ApplySettingsDisplay(d.settings, monitor.IsRunning());  // a sample leaves the operator's typing
     SetTexts({{adcOffsetValue, d.adcOffset}, {analogInputVoltageValue, d.analogInputVoltage},
@@ -539,7 +540,7 @@ void MainWindow::ShowImage() {
                       {hallSignalsValue, d.hallSignals}});
     for (std::size_t i = 0; i < alarmLamps_.size(); ++i) {
         alarmLamps_[i]->SetColor(d.lamps[i] ? AlarmRed : AlarmGreen);
-        alarmTexts_[i]->setText(QString::fromUtf8(LampText(d.lamps[i])));
+        alarmTexts_[i]->setText(Translated(LampText(d.lamps[i])));
     }
 }
 
@@ -606,7 +607,8 @@ void MainWindow::ToggleConnection() {
     master.slaveAddress = static_cast<std::uint8_t>(StrToInt(terminalNumberEdit->text().toStdString()) & 0xFF);
 }
 
-void MainWindow::ReadDriver() { commands.ReadDriver(connectionButton->text().toStdString()); }
+// The read trusts the toggle's caption, not the port: the caption says what the operator chose.
+void MainWindow::ReadDriver() { commands.ReadDriver(connectionButton->text() == PortClosedCaption); }
 void MainWindow::DisableDrive() { commands.DisableDrive(); }
 void MainWindow::EnableDrive() { commands.EnableDrive(); }
 void MainWindow::ClearAlarms() { commands.ClearAlarms(); }

@@ -54,8 +54,8 @@ public:
                         QWidget* parent = nullptr);
 
     // The operator's view.
-    void ShowMessage(const std::string& text) override;
-    int Ask(const std::string& text, const std::vector<std::string>& buttons) override;
+    void ShowMessage(const OperatorText& text) override;
+    int Ask(const OperatorText& text, const std::vector<OperatorText>& buttons) override;
     void SetProgress(int percent) override;
     void ShowImage() override;
     void ShowSettings() override;
@@ -83,7 +83,7 @@ public:
     // a modal dialog, then the driver found is taken into the settings and read.
     void SearchDriver();
 
-    static const QString PortClosedCaption;  // "打开串口", ClosedPortCaption
+    static const QString PortClosedCaption;  // "打开串口"
     static const QString PortOpenCaption;    // "关闭串口"
     static const QString WaitingTitleSuffix;  // after the edition title while the device is gone
 
