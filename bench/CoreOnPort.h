@@ -41,15 +41,14 @@ inline void RunFor(int milliseconds) {
 }
 
 // The caption of the port toggle while the port is open.
-constexpr const char* OpenPortCaption = "关闭串口";
 
 struct CountingView : OperatorView {
     int messages = 0;  // a time-out, a damaged echo or a failed verification: the measurement is void
     std::string lastMessage;
     int displays = 0;  // block reads processed
-    void ShowMessage(const std::string& text) override {
+    void ShowMessage(const OperatorText& text) override {
         ++messages;
-        lastMessage = text;
+        lastMessage = text.Chinese();
     }
     void SetProgress(int) override {}
     void ShowImage() override { ++displays; }

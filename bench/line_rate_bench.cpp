@@ -61,7 +61,7 @@ double TimeBlockReads(CoreOnPort& core, int reads, ReadTimeline& timeline) {
     read = [&] {
         awaitingFirst = true;
         sent = Clock::now();
-        core.commands.ReadDriver(OpenPortCaption);
+        core.commands.ReadDriver(false);
         core.master.replyAction = [&] {
             timeline.firstBytes.push_back(MicrosecondsBetween(sent, firstBytes));
             timeline.lastBytes.push_back(MicrosecondsBetween(sent, lastBytes));

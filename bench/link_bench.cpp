@@ -89,7 +89,7 @@ struct PlainTimer : ReplyTimer {
 };
 struct CountingView : OperatorView {
     std::int64_t displays = 0;
-    void ShowMessage(const std::string&) override {}
+    void ShowMessage(const OperatorText&) override {}
     void SetProgress(int) override {}
     void ShowImage() override { ++displays; }
     void ShowSettings() override {}

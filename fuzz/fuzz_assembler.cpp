@@ -109,7 +109,7 @@ private:
     void SetInterval(int ms) override { interval_ = ms; }
     int Interval() const override { return interval_; }
 
-    void ShowMessage(const std::string&) override { DeliverNested(); }
+    void ShowMessage(const OperatorText&) override { DeliverNested(); }
     void SetProgress(int percent) override { gauge_ = percent; }
     void ShowImage() override {
         Require(gauge_ == 100);

@@ -2,6 +2,343 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>OperatorText</name>
+    <message>
+        <source>通信超时</source>
+        <translation>Communication timeout</translation>
+    </message>
+    <message>
+        <source>接收校验错</source>
+        <translation>Reply CRC error</translation>
+    </message>
+    <message>
+        <source>返回帧格式错误!</source>
+        <translation>Bad reply frame!</translation>
+    </message>
+    <message>
+        <source>通信超时
+未收到驱动器应答。是否自动搜索波特率和终端号?</source>
+        <translation>Communication timeout
+No reply from the driver. Search for its baud rate and slave ID?</translation>
+    </message>
+    <message>
+        <source>搜索</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>请连接伺服驱动器，并选择与之相连的串口打开!</source>
+        <translation>Connect the driver, then select and open its serial port!</translation>
+    </message>
+    <message>
+        <source>请按&quot;软件禁能&quot;停机后再保存EEPROM</source>
+        <translation>Press &quot;Disable drive&quot; to stop the drive before saving to EEPROM</translation>
+    </message>
+    <message>
+        <source>未找到驱动器。波特率和终端号未改变。</source>
+        <translation>No driver found. Baud rate and slave ID are unchanged.</translation>
+    </message>
+    <message>
+        <source>搜索中断，未找到驱动器。波特率和终端号未改变。</source>
+        <translation>Search stopped, no driver found. Baud rate and slave ID are unchanged.</translation>
+    </message>
+    <message>
+        <source>输入值超出范围(0 ~ %1)</source>
+        <translation>Value out of range (0 ~ %1)</translation>
+    </message>
+    <message>
+        <source>无法打开文件</source>
+        <translation>Cannot open the file</translation>
+    </message>
+    <message>
+        <source>文件不存在</source>
+        <translation>The file does not exist</translation>
+    </message>
+    <message>
+        <source>文件长度不是64字节</source>
+        <translation>The file is not 64 bytes long</translation>
+    </message>
+    <message>
+        <source>上传校验失败:</source>
+        <translation>Upload check failed:</translation>
+    </message>
+    <message>
+        <source>%1: 写入 %2, 读回 %3</source>
+        <translation>%1: wrote %2, read back %3</translation>
+    </message>
+    <message>
+        <source>参数文件装载失败: %1</source>
+        <translation>Cannot load the parameter file: %1</translation>
+    </message>
+    <message>
+        <source>参数文件保存失败: %1</source>
+        <translation>Cannot save the parameter file: %1</translation>
+    </message>
+    <message>
+        <source> 直流无刷驱动器配置软件 TORVA--Zorvel_%1</source>
+        <translation> BLDC Driver Configurator TORVA--Zorvel_%1</translation>
+    </message>
+    <message>
+        <source>最大保护电流10A</source>
+        <translation>Maximum protection current: 10 A</translation>
+    </message>
+    <message>
+        <source>最大保护电流20A</source>
+        <translation>Maximum protection current: 20 A</translation>
+    </message>
+    <message>
+        <source>1对极</source>
+        <translation>1 pair</translation>
+    </message>
+    <message>
+        <source>2对极</source>
+        <translation>2 pairs</translation>
+    </message>
+    <message>
+        <source>4对极</source>
+        <translation>4 pairs</translation>
+    </message>
+    <message>
+        <source>5对极</source>
+        <translation>5 pairs</translation>
+    </message>
+    <message>
+        <source>8对极</source>
+        <translation>8 pairs</translation>
+    </message>
+    <message>
+        <source>10对极</source>
+        <translation>10 pairs</translation>
+    </message>
+    <message>
+        <source>模拟输入</source>
+        <translation>Analog input</translation>
+    </message>
+    <message>
+        <source>PWM输入</source>
+        <translation>PWM input</translation>
+    </message>
+    <message>
+        <source>内部给定</source>
+        <translation>Internal</translation>
+    </message>
+    <message>
+        <source>多段速模式一</source>
+        <translation>Multi-speed 1</translation>
+    </message>
+    <message>
+        <source>多段速模式二</source>
+        <translation>Multi-speed 2</translation>
+    </message>
+    <message>
+        <source>低电平有效</source>
+        <translation>Active low</translation>
+    </message>
+    <message>
+        <source>高电平有效</source>
+        <translation>Active high</translation>
+    </message>
+    <message>
+        <source>高电平刹车</source>
+        <translation>High = brake</translation>
+    </message>
+    <message>
+        <source>低电平刹车</source>
+        <translation>Low = brake</translation>
+    </message>
+    <message>
+        <source>低电平正转</source>
+        <translation>Low = FWD</translation>
+    </message>
+    <message>
+        <source>高电平正转</source>
+        <translation>High = FWD</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>限流增益:</source>
+        <translation>Limit gain:</translation>
+    </message>
+    <message>
+        <source>电流限制:</source>
+        <translation>Current limit:</translation>
+    </message>
+    <message>
+        <source>过流时间:</source>
+        <translation>OC time:</translation>
+    </message>
+    <message>
+        <source>ADC偏置：</source>
+        <translation>ADC offset:</translation>
+    </message>
+    <message>
+        <source>电源电压：</source>
+        <translation>Supply voltage:</translation>
+    </message>
+    <message>
+        <source>速度比例:</source>
+        <translation>Speed Kp:</translation>
+    </message>
+    <message>
+        <source>速度积分:</source>
+        <translation>Speed Ki:</translation>
+    </message>
+    <message>
+        <source>给定速度：</source>
+        <translation>Speed cmd:</translation>
+    </message>
+    <message>
+        <source>反馈速度：</source>
+        <translation>Speed fbk:</translation>
+    </message>
+    <message>
+        <source>霍尔信号:</source>
+        <translation>Hall signals:</translation>
+    </message>
+    <message>
+        <source>使能信号:</source>
+        <translation>Enable:</translation>
+    </message>
+    <message>
+        <source>刹车信号:</source>
+        <translation>Brake:</translation>
+    </message>
+    <message>
+        <source>方向信号:</source>
+        <translation>Direction:</translation>
+    </message>
+    <message>
+        <source>多段速输入:</source>
+        <translation>Speed inputs:</translation>
+    </message>
+    <message>
+        <source>短路：</source>
+        <translation>Short circuit:</translation>
+    </message>
+    <message>
+        <source>霍尔值异常：</source>
+        <translation>Hall value fault:</translation>
+    </message>
+    <message>
+        <source>霍尔相位异常：</source>
+        <translation>Hall phase fault:</translation>
+    </message>
+    <message>
+        <source>过流：</source>
+        <translation>Overcurrent:</translation>
+    </message>
+    <message>
+        <source>母线电压过低：</source>
+        <translation>Bus undervoltage:</translation>
+    </message>
+    <message>
+        <source>母线电压过高：</source>
+        <translation>Bus overvoltage:</translation>
+    </message>
+    <message>
+        <source>软件禁能：</source>
+        <translation>Software disable:</translation>
+    </message>
+    <message>
+        <source>对应的最高转速：</source>
+        <translation>Max speed:</translation>
+    </message>
+    <message>
+        <source>内部给定：</source>
+        <translation>Setpoint:</translation>
+    </message>
+    <message>
+        <source>霍尔传感器:</source>
+        <translation>Hall sensors:</translation>
+    </message>
+    <message>
+        <source>电机极对数:</source>
+        <translation>Pole pairs:</translation>
+    </message>
+    <message>
+        <source>输入选择:</source>
+        <translation>Speed command:</translation>
+    </message>
+    <message>
+        <source>速度限制:</source>
+        <translation>Speed limit:</translation>
+    </message>
+    <message>
+        <source>加速时间:</source>
+        <translation>Accel time:</translation>
+    </message>
+    <message>
+        <source>减速时间:</source>
+        <translation>Decel time:</translation>
+    </message>
+    <message>
+        <source>第0 段速:</source>
+        <translation>Speed 0:</translation>
+    </message>
+    <message>
+        <source>第1 段速:</source>
+        <translation>Speed 1:</translation>
+    </message>
+    <message>
+        <source>第2 段速:</source>
+        <translation>Speed 2:</translation>
+    </message>
+    <message>
+        <source>第3 段速:</source>
+        <translation>Speed 3:</translation>
+    </message>
+    <message>
+        <source>第4 段速:</source>
+        <translation>Speed 4:</translation>
+    </message>
+    <message>
+        <source>第5 段速:</source>
+        <translation>Speed 5:</translation>
+    </message>
+    <message>
+        <source>第6 段速:</source>
+        <translation>Speed 6:</translation>
+    </message>
+    <message>
+        <source>第7 段速:</source>
+        <translation>Speed 7:</translation>
+    </message>
+    <message>
+        <source>模拟输入电压:</source>
+        <translation>Analog input:</translation>
+    </message>
+    <message>
+        <source>反馈电流：</source>
+        <translation>Current fbk:</translation>
+    </message>
+    <message>
+        <source>使能信号：</source>
+        <translation>Enable:</translation>
+    </message>
+    <message>
+        <source>刹车信号：</source>
+        <translation>Brake:</translation>
+    </message>
+    <message>
+        <source>方向信号：</source>
+        <translation>Direction:</translation>
+    </message>
+    <message>
+        <source>门限速度：</source>
+        <translation>Threshold:</translation>
+    </message>
+</context>
+<context>
     <name>bldcfg::AnalogInputDialog</name>
     <message>
         <source>模拟量输入</source>

@@ -18,14 +18,15 @@ const std::pair<const char*, const char*> EnglishMessages[] = {
 
 }  // namespace
 
-void StderrView::ShowMessage(const std::string& text) {
+void StderrView::ShowMessage(const OperatorText& text) {
+    const std::string chinese = text.Chinese();
     for (const auto& [core, english] : EnglishMessages) {
-        if (text == core) {
+        if (chinese == core) {
             Output::Warn(QString::fromUtf8(english));
             return;
         }
     }
-    Output::Warn(QString::fromStdString(text));
+    Output::Warn(QString::fromStdString(chinese));
 }
 
 }  // namespace bldcfg

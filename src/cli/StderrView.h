@@ -11,7 +11,7 @@ namespace bldcfg {
 
 class StderrView : public OperatorView {
 public:
-    void ShowMessage(const std::string& text) override;
+    void ShowMessage(const OperatorText& text) override;
     void SetProgress(int) override {}
     void ShowImage() override { ++blocksShown; }
     void ShowSettings() override {}

@@ -84,7 +84,7 @@ void ModbusMaster::DiscardPartialReply() {
 
 void ModbusMaster::ReportTimeout() {
     replyTimer_.SetEnabled(false);
-    view_.ShowMessage("通信超时");
+    view_.ShowMessage(QT_TRANSLATE_NOOP("OperatorText", "通信超时"));
     view_.SetProgress(0);
 }
 
@@ -165,10 +165,10 @@ void ModbusMaster::ProcessReplyFrame(const std::uint8_t* frame, int length) {
         RunReplyAction(frame[1]);
         return;
     case WriteMultipleRegisters:
-        CheckEcho(frame, length, "接收校验错");
+        CheckEcho(frame, length, QT_TRANSLATE_NOOP("OperatorText", "接收校验错"));
         return;
     case WriteSingleRegister:
-        CheckEcho(frame, length, "返回帧格式错误!");
+        CheckEcho(frame, length, QT_TRANSLATE_NOOP("OperatorText", "返回帧格式错误!"));
         return;
     default:
         return;

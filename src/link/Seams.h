@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "params/OperatorText.h"
+
 namespace bldcfg {
 
 // The serial line: hands one whole frame to the port.
@@ -33,10 +35,10 @@ public:
 class OperatorView {
 public:
     virtual ~OperatorView() = default;
-    virtual void ShowMessage(const std::string& text) = 0;  // UTF-8
+    virtual void ShowMessage(const OperatorText& text) = 0;
     // A question with buttons, in order: the index of the button chosen, -1 when the operator
     // closed it without choosing. A view without buttons shows the text and takes no choice.
-    virtual int Ask(const std::string& text, const std::vector<std::string>& buttons) {
+    virtual int Ask(const OperatorText& text, const std::vector<OperatorText>& buttons) {
         (void)buttons;
         ShowMessage(text);
         return -1;

@@ -9,8 +9,10 @@ constexpr int ReadAllPeriodMs = 200;
 constexpr int ReadAllRepetitions = 50;
 constexpr int WaitingGauge = 50;
 constexpr std::uint16_t TestInputMode = 130;
-constexpr const char* NoReplyQuestion = "通信超时\n未收到驱动器应答。是否自动搜索波特率和终端号?";
-const std::vector<std::string> SearchChoices = {"搜索", "取消"};
+constexpr const char* NoReplyQuestion =
+    QT_TRANSLATE_NOOP("OperatorText", "通信超时\n未收到驱动器应答。是否自动搜索波特率和终端号?");
+const std::vector<OperatorText> SearchChoices = {QT_TRANSLATE_NOOP("OperatorText", "搜索"),
+                                                 QT_TRANSLATE_NOOP("OperatorText", "取消")};
 
 }  // namespace
 
@@ -21,9 +23,9 @@ DriveCommands::DriveCommands(ModbusMaster& master, ParameterImage& image, ReplyT
 // Every read asks for the whole block: the master accepts only a read reply of 64 data bytes.
 bool DriveCommands::ReadAll() { return master_.ReadRegisters(BlockStart, BlockWords); }
 
-void DriveCommands::ReadDriver(const std::string& portToggleCaption) {
-    if (portToggleCaption == ClosedPortCaption) {
-        view_.ShowMessage("请连接伺服驱动器，并选择与之相连的串口打开!");
+void DriveCommands::ReadDriver(bool portToggleShowsClosed) {
+    if (portToggleShowsClosed) {
+        view_.ShowMessage(QT_TRANSLATE_NOOP("OperatorText", "请连接伺服驱动器，并选择与之相连的串口打开!"));
         return;
     }
     ReadAllWithRetries();
@@ -83,7 +85,7 @@ bool DriveStopped(const ParameterImage& image) { return image[StatusWord] != 0; 
 
 void DriveCommands::SaveEepromIfStopped() {
     if (!DriveStopped(image_)) {
-        view_.ShowMessage("请按\"软件禁能\"停机后再保存EEPROM");
+        view_.ShowMessage(QT_TRANSLATE_NOOP("OperatorText", "请按\"软件禁能\"停机后再保存EEPROM"));
         return;
     }
     master_.WriteRegister(RegisterAddress(ModelCode), SaveEepromCommand);

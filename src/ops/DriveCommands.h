@@ -12,9 +12,6 @@
 
 namespace bldcfg {
 
-// The caption of the port toggle while the port is closed.
-constexpr const char* ClosedPortCaption = "打开串口";
-
 // Any set bit of StatusWord, an alarm or the software disable, means the drive is stopped, and
 // only a stopped drive may save its parameters to EEPROM.
 bool DriveStopped(const ParameterImage& image);
@@ -24,8 +21,8 @@ public:
     DriveCommands(ModbusMaster& master, ParameterImage& image, ReplyTimer& timer, OperatorView& view);
 
     // Read the whole block; repeated by RetryReadAll until a reply is complete. The port counts
-    // as closed when the port toggle shows ClosedPortCaption.
-    void ReadDriver(const std::string& portToggleCaption);
+    // as closed when the port toggle offers to open it, whatever the port itself says.
+    void ReadDriver(bool portToggleShowsClosed);
     void RetryReadAll();
 
     void DisableDrive();  // software disable

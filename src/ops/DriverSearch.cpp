@@ -33,8 +33,9 @@ void DriverSearch::Conclude() {
     }
     if (setBaudRate) setBaudRate(portBaud_);  // a closed port keeps the rate for its next opening
     if (!scan.Found().empty() || end_ == ScanEnd::Stopped) return;
-    view_.ShowMessage(end_ == ScanEnd::Completed ? "未找到驱动器。波特率和终端号未改变。"
-                                                 : "搜索中断，未找到驱动器。波特率和终端号未改变。");
+    view_.ShowMessage(end_ == ScanEnd::Completed
+                          ? QT_TRANSLATE_NOOP("OperatorText", "未找到驱动器。波特率和终端号未改变。")
+                          : QT_TRANSLATE_NOOP("OperatorText", "搜索中断，未找到驱动器。波特率和终端号未改变。"));
 }
 
 }  // namespace bldcfg

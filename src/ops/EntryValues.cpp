@@ -66,7 +66,9 @@ EntryValue ConvertEntry(const ParameterInfo& setting, const std::string& text, s
     return ConvertEntry(setting.scale, text, setting.cappedByModel ? CurrentLimitCapFor(modelCode) : std::nullopt);
 }
 
-std::string OutOfRangeMessage(const std::string& largest) { return "输入值超出范围(0 ~ " + largest + ")"; }
+OperatorText OutOfRangeMessage(const std::string& largest) {
+    return OperatorText(QT_TRANSLATE_NOOP("OperatorText", "输入值超出范围(0 ~ %1)")).Arg(largest);
+}
 
 std::optional<std::uint16_t> ShowEntryMessages(const EntryValue& value, OperatorView& view) {
     if (value.cap) view.ShowMessage(value.cap->message);

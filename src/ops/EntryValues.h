@@ -36,7 +36,7 @@ EntryValue ConvertEntry(Scale scale, const std::string& text, const std::optiona
 EntryValue ConvertEntry(const ParameterInfo& setting, const std::string& text, std::uint16_t modelCode);
 
 // "输入值超出范围(0 ~ largest)"
-std::string OutOfRangeMessage(const std::string& largest);
+OperatorText OutOfRangeMessage(const std::string& largest);
 // The window's messages for an entry, the cap's before the refusal's; the value to send, if any.
 std::optional<std::uint16_t> ShowEntryMessages(const EntryValue& value, OperatorView& view);
 

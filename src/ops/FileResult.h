@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "params/OperatorText.h"
+
 namespace bldcfg {
 
 // What went wrong, for a front end that words it in its own language.
@@ -10,11 +12,15 @@ enum class FileProblem { None, Missing, Unreadable, WrongLength, System };
 
 struct FileResult {
     bool ok = true;
-    std::string reason;  // why it failed; empty on success
+    // Why it failed, empty on success: the system's words for FileProblem::System, else an
+    // OperatorText source.
+    std::string reason;
     FileProblem problem = FileProblem::None;
 };
 
 FileResult Failed(std::string reason, FileProblem problem = FileProblem::System);
+// The reason in the operator's language; the system's words stay as they are.
+OperatorText ReasonText(const FileResult& result);
 // The system's description of errno `error`; an I/O error where the library left none.
 FileResult FailedWithErrno(int error);
 

@@ -72,18 +72,18 @@ FileResult SaveParameterFile(const fs::path& name, const ParameterImage& image) 
 }
 
 FileResult LoadParameterFile(const fs::path& filename, ParameterImage& image) {
-    static const char* const CannotOpen = "无法打开文件";
+    static const char* const CannotOpen = QT_TRANSLATE_NOOP("OperatorText", "无法打开文件");
 
     std::error_code ec;
     const fs::file_status status = fs::status(filename, ec);
-    if (status.type() == fs::file_type::not_found || fs::is_directory(status)) return Failed("文件不存在", FileProblem::Missing);
+    if (status.type() == fs::file_type::not_found || fs::is_directory(status)) return Failed(QT_TRANSLATE_NOOP("OperatorText", "文件不存在"), FileProblem::Missing);
     // Only a regular file: opening a pipe or a device could block or never end.
     if (ec || !fs::is_regular_file(status)) return Failed(CannotOpen, FileProblem::Unreadable);
 
     std::ifstream in(filename, std::ios::binary);
     if (!in) return Failed(CannotOpen, FileProblem::Unreadable);
     in.seekg(0, std::ios::end);
-    if (in.tellg() != static_cast<std::streamoff>(ParameterFileLength)) return Failed("文件长度不是64字节", FileProblem::WrongLength);
+    if (in.tellg() != static_cast<std::streamoff>(ParameterFileLength)) return Failed(QT_TRANSLATE_NOOP("OperatorText", "文件长度不是64字节"), FileProblem::WrongLength);
     in.seekg(0);
     FileBytes bytes{};
     if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return Failed(CannotOpen, FileProblem::Unreadable);

@@ -17,33 +17,26 @@ constexpr int BlockReadBytes = 8;
 constexpr int BlockReplyBytes = 5 + 2 * static_cast<int>(BlockWords);
 
 // The value as the window shows it: a list's item, or the number with its unit.
-std::string WindowValue(const ParameterInfo& parameter, const ParameterImage& image) {
+OperatorText WindowValue(const ParameterInfo& parameter, const ParameterImage& image) {
     if (parameter.scale == Scale::Choice) {
         const std::string item = ChoiceCaption(parameter.id, image);
-        if (!item.empty()) return item;
+        if (!item.empty()) return OperatorText(item.c_str());
     }
-    return TextWithUnit(parameter.id, image);
-}
-
-// The caption without its colon, half or full width: "速度限制".
-std::string CaptionName(const ParameterInfo& parameter) {
-    std::string name = parameter.caption;
-    for (const std::string colon : {":", "："})
-        if (name.size() >= colon.size() && name.compare(name.size() - colon.size(), colon.size(), colon) == 0)
-            name.erase(name.size() - colon.size());
-    return name;
+    return OperatorText::Plain(TextWithUnit(parameter.id, image));
 }
 
 // "上传校验失败:" and a line a register: "速度限制: 写入 3000 RPM, 读回 1000 RPM".
-std::string MismatchReport(const std::vector<UploadMismatch>& mismatches, const ParameterImage& written,
-                           const ParameterImage& readBack) {
-    std::string text = "上传校验失败:";
+OperatorText MismatchReport(const std::vector<UploadMismatch>& mismatches, const ParameterImage& written,
+                            const ParameterImage& readBack) {
+    OperatorText report(QT_TRANSLATE_NOOP("OperatorText", "上传校验失败:"));
     for (const UploadMismatch& mismatch : mismatches) {
         const ParameterInfo& parameter = *mismatch.parameter;
-        text += "\n" + CaptionName(parameter) + ": 写入 " + WindowValue(parameter, written) + ", 读回 " +
-                WindowValue(parameter, readBack);
+        report.AddLine(OperatorText(QT_TRANSLATE_NOOP("OperatorText", "%1: 写入 %2, 读回 %3"))
+                           .Arg(OperatorText::CaptionName(parameter.caption))
+                           .Arg(WindowValue(parameter, written))
+                           .Arg(WindowValue(parameter, readBack)));
     }
-    return text;
+    return report;
 }
 
 }  // namespace
@@ -59,7 +52,7 @@ void ParameterUpload::SetBaudRate(unsigned baud) {
 void ParameterUpload::LoadAndUpload(const std::filesystem::path& path) {
     const FileResult loaded = LoadParameterFile(path, image_);
     if (!loaded.ok) {
-        view_.ShowMessage("参数文件装载失败: " + loaded.reason);
+        view_.ShowMessage(OperatorText(QT_TRANSLATE_NOOP("OperatorText", "参数文件装载失败: %1")).Arg(ReasonText(loaded)));
         return;
     }
     view_.ShowSettings();
@@ -70,7 +63,8 @@ void ParameterUpload::LoadAndUpload(const std::filesystem::path& path) {
 
 void ParameterUpload::SaveToFile(const std::filesystem::path& path) {
     const FileResult saved = SaveParameterFile(path, image_);
-    if (!saved.ok) view_.ShowMessage("参数文件保存失败: " + saved.reason);
+    if (!saved.ok)
+        view_.ShowMessage(OperatorText(QT_TRANSLATE_NOOP("OperatorText", "参数文件保存失败: %1")).Arg(ReasonText(saved)));
 }
 
 void ParameterUpload::UploadNextParameter() {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "params/OperatorText.h"
 #include "params/Registers.h"
 
 namespace bldcfg {
@@ -31,7 +32,7 @@ struct SettingsDisplay {
 
 // The whole image: the title, the settings and the monitoring values, levels and lamps.
 struct ImageDisplay {
-    std::string title;
+    OperatorText title = OperatorText::Plain("");
     SettingsDisplay settings;
     std::string adcOffset;           // " V"
     std::string analogInputVoltage;  // " V"
@@ -52,7 +53,7 @@ struct ImageDisplay {
 SettingsDisplay DisplaySettings(const ParameterImage& image);
 ImageDisplay DisplayImage(const ParameterImage& image);
 
-// "是" for a set bit, "否" for a clear one.
+// "是" for a set bit, "否" for a clear one: an OperatorText source.
 const char* LampText(bool set);
 
 }  // namespace bldcfg

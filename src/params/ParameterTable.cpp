@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "params/Conversions.h"
+#include "params/OperatorText.h"
 
 namespace bldcfg {
 namespace {
@@ -12,22 +13,29 @@ constexpr ChoiceList Choices(const Choice (&list)[N]) {
     return {list, N};
 }
 
-// List items in the window's order; the position in the list is the field value except for the
+// Captions and list items are the window's Chinese texts, marked for its translation. List items
+// are in the window's order; the position in the list is the field value except for the
 // pole pairs, whose value is the count itself.
 constexpr Choice HallAngles[] = {
     {"60", 0, "Deg_60"}, {"120", 1, "Deg_120"}, {"300", 2, "Deg_300"}, {"240", 3, "Deg_240"}};
-constexpr Choice PolePairCounts[] = {{"1", 1, "1对极"}, {"2", 2, "2对极"}, {"4", 4, "4对极"},
-                                     {"5", 5, "5对极"}, {"8", 8, "8对极"}, {"10", 10, "10对极"}};
-constexpr Choice InputModes[] = {{"analog", 0, "模拟输入"},
-                                 {"pwm", 1, "PWM输入"},
-                                 {"internal", 2, "内部给定"},
-                                 {"multi-speed-1", 3, "多段速模式一"},
-                                 {"multi-speed-2", 4, "多段速模式二"}};
-constexpr Choice EnableLevels[] = {{"low", 0, "低电平有效"}, {"high", 1, "高电平有效"}};
-constexpr Choice BrakeLevels[] = {{"high", 0, "高电平刹车"}, {"low", 1, "低电平刹车"}};
-constexpr Choice DirectionLevels[] = {{"low", 0, "低电平正转"}, {"high", 1, "高电平正转"}};
+constexpr Choice PolePairCounts[] = {
+    {"1", 1, QT_TRANSLATE_NOOP("OperatorText", "1对极")}, {"2", 2, QT_TRANSLATE_NOOP("OperatorText", "2对极")},
+    {"4", 4, QT_TRANSLATE_NOOP("OperatorText", "4对极")}, {"5", 5, QT_TRANSLATE_NOOP("OperatorText", "5对极")},
+    {"8", 8, QT_TRANSLATE_NOOP("OperatorText", "8对极")}, {"10", 10, QT_TRANSLATE_NOOP("OperatorText", "10对极")}};
+constexpr Choice InputModes[] = {{"analog", 0, QT_TRANSLATE_NOOP("OperatorText", "模拟输入")},
+                                 {"pwm", 1, QT_TRANSLATE_NOOP("OperatorText", "PWM输入")},
+                                 {"internal", 2, QT_TRANSLATE_NOOP("OperatorText", "内部给定")},
+                                 {"multi-speed-1", 3, QT_TRANSLATE_NOOP("OperatorText", "多段速模式一")},
+                                 {"multi-speed-2", 4, QT_TRANSLATE_NOOP("OperatorText", "多段速模式二")}};
+constexpr Choice EnableLevels[] = {{"low", 0, QT_TRANSLATE_NOOP("OperatorText", "低电平有效")},
+                                   {"high", 1, QT_TRANSLATE_NOOP("OperatorText", "高电平有效")}};
+constexpr Choice BrakeLevels[] = {{"high", 0, QT_TRANSLATE_NOOP("OperatorText", "高电平刹车")},
+                                  {"low", 1, QT_TRANSLATE_NOOP("OperatorText", "低电平刹车")}};
+constexpr Choice DirectionLevels[] = {{"low", 0, QT_TRANSLATE_NOOP("OperatorText", "低电平正转")},
+                                      {"high", 1, QT_TRANSLATE_NOOP("OperatorText", "高电平正转")}};
 constexpr Choice InputLevels[] = {{"low", 0, "Low-0"}, {"high", 1, "Hi-1"}};
-constexpr Choice StatusFlags[] = {{"no", 0, "否"}, {"yes", 1, "是"}};
+constexpr Choice StatusFlags[] = {{"no", 0, QT_TRANSLATE_NOOP("OperatorText", "否")},
+                                  {"yes", 1, QT_TRANSLATE_NOOP("OperatorText", "是")}};
 
 using K = ParameterKind;
 using S = Scale;
@@ -55,51 +63,78 @@ constexpr ParameterInfo Segment(P id, const char* name, std::size_t segment, con
 
 constexpr std::array<ParameterInfo, ParameterCount> Table = {{
     Monitored(P::ModelCode, "model-code", ModelCode, S::Hex, "", ""),
-    Setting(P::CurrentLimitGain, "current-limit-gain", CurrentLimitGain, S::Count, "", "限流增益:"),
-    Setting(P::CurrentLimit, "current-limit", CurrentLimit, S::CentiAmps, "A", "电流限制:", true),
-    Setting(P::OverCurrentTime, "over-current-time", OverCurrentTime, S::DoubleMs, "ms", "过流时间:"),
-    Monitored(P::AdcOffset, "adc-offset", AdcOffset, S::AdcVolts, "V", "ADC偏置："),
-    Monitored(P::SupplyVoltage, "supply-voltage", SupplyVoltage, S::CentiVolts, "V", "电源电压："),
-    Setting(P::SpeedKp, "speed-kp", SpeedKp, S::Count, "", "速度比例:"),
-    Setting(P::SpeedKi, "speed-ki", SpeedKi, S::Count, "", "速度积分:"),
-    Monitored(P::CommandSpeed, "command-speed", CommandSpeed, S::Speed, "RPM", "给定速度："),
-    Monitored(P::FeedbackSpeed, "feedback-speed", FeedbackSpeed, S::Speed, "RPM", "反馈速度："),
-    Bits(P::HallSignals, "hall-signals", HallState, 0, 0x7, S::Digits, "霍尔信号:"),
-    Bits(P::EnableInput, "enable-input", InputState, 0, 0x1, S::Choice, "使能信号:", Choices(InputLevels)),
-    Bits(P::BrakeInput, "brake-input", InputState, 1, 0x1, S::Choice, "刹车信号:", Choices(InputLevels)),
-    Bits(P::DirectionInput, "direction-input", InputState, 2, 0x1, S::Choice, "方向信号:", Choices(InputLevels)),
-    Bits(P::MultiSpeedInputs, "multi-speed-inputs", InputState, 3, 0x7, S::Digits, "多段速输入:"),
-    Bits(P::ShortCircuit, "short-circuit", StatusWord, 0, 0x1, S::Choice, "短路：", Choices(StatusFlags)),
-    Bits(P::HallValueAlarm, "hall-value-alarm", StatusWord, 1, 0x1, S::Choice, "霍尔值异常：", Choices(StatusFlags)),
-    Bits(P::HallPhaseAlarm, "hall-phase-alarm", StatusWord, 2, 0x1, S::Choice, "霍尔相位异常：", Choices(StatusFlags)),
-    Bits(P::OverCurrent, "over-current", StatusWord, 3, 0x1, S::Choice, "过流：", Choices(StatusFlags)),
-    Bits(P::BusUnderVoltage, "bus-under-voltage", StatusWord, 4, 0x1, S::Choice, "母线电压过低：", Choices(StatusFlags)),
-    Bits(P::BusOverVoltage, "bus-over-voltage", StatusWord, 5, 0x1, S::Choice, "母线电压过高：", Choices(StatusFlags)),
-    Bits(P::SoftwareDisabled, "software-disabled", StatusWord, 6, 0x1, S::Choice, "软件禁能：", Choices(StatusFlags)),
-    Setting(P::AnalogPwmMaxSpeed, "analog-pwm-max-speed", AnalogPwmMaxSpeed, S::Speed, "RPM", "对应的最高转速："),
-    Setting(P::InternalSpeed, "internal-speed", InternalSpeed, S::Speed, "RPM", "内部给定："),
+    Setting(P::CurrentLimitGain, "current-limit-gain", CurrentLimitGain, S::Count, "",
+            QT_TRANSLATE_NOOP("OperatorText", "限流增益:")),
+    Setting(P::CurrentLimit, "current-limit", CurrentLimit, S::CentiAmps, "A",
+            QT_TRANSLATE_NOOP("OperatorText", "电流限制:"), true),
+    Setting(P::OverCurrentTime, "over-current-time", OverCurrentTime, S::DoubleMs, "ms",
+            QT_TRANSLATE_NOOP("OperatorText", "过流时间:")),
+    Monitored(P::AdcOffset, "adc-offset", AdcOffset, S::AdcVolts, "V", QT_TRANSLATE_NOOP("OperatorText", "ADC偏置：")),
+    Monitored(P::SupplyVoltage, "supply-voltage", SupplyVoltage, S::CentiVolts, "V",
+              QT_TRANSLATE_NOOP("OperatorText", "电源电压：")),
+    Setting(P::SpeedKp, "speed-kp", SpeedKp, S::Count, "", QT_TRANSLATE_NOOP("OperatorText", "速度比例:")),
+    Setting(P::SpeedKi, "speed-ki", SpeedKi, S::Count, "", QT_TRANSLATE_NOOP("OperatorText", "速度积分:")),
+    Monitored(P::CommandSpeed, "command-speed", CommandSpeed, S::Speed, "RPM",
+              QT_TRANSLATE_NOOP("OperatorText", "给定速度：")),
+    Monitored(P::FeedbackSpeed, "feedback-speed", FeedbackSpeed, S::Speed, "RPM",
+              QT_TRANSLATE_NOOP("OperatorText", "反馈速度：")),
+    Bits(P::HallSignals, "hall-signals", HallState, 0, 0x7, S::Digits, QT_TRANSLATE_NOOP("OperatorText", "霍尔信号:")),
+    Bits(P::EnableInput, "enable-input", InputState, 0, 0x1, S::Choice, QT_TRANSLATE_NOOP("OperatorText", "使能信号:"),
+         Choices(InputLevels)),
+    Bits(P::BrakeInput, "brake-input", InputState, 1, 0x1, S::Choice, QT_TRANSLATE_NOOP("OperatorText", "刹车信号:"),
+         Choices(InputLevels)),
+    Bits(P::DirectionInput, "direction-input", InputState, 2, 0x1, S::Choice,
+         QT_TRANSLATE_NOOP("OperatorText", "方向信号:"), Choices(InputLevels)),
+    Bits(P::MultiSpeedInputs, "multi-speed-inputs", InputState, 3, 0x7, S::Digits,
+         QT_TRANSLATE_NOOP("OperatorText", "多段速输入:")),
+    Bits(P::ShortCircuit, "short-circuit", StatusWord, 0, 0x1, S::Choice, QT_TRANSLATE_NOOP("OperatorText", "短路："),
+         Choices(StatusFlags)),
+    Bits(P::HallValueAlarm, "hall-value-alarm", StatusWord, 1, 0x1, S::Choice,
+         QT_TRANSLATE_NOOP("OperatorText", "霍尔值异常："), Choices(StatusFlags)),
+    Bits(P::HallPhaseAlarm, "hall-phase-alarm", StatusWord, 2, 0x1, S::Choice,
+         QT_TRANSLATE_NOOP("OperatorText", "霍尔相位异常："), Choices(StatusFlags)),
+    Bits(P::OverCurrent, "over-current", StatusWord, 3, 0x1, S::Choice, QT_TRANSLATE_NOOP("OperatorText", "过流："),
+         Choices(StatusFlags)),
+    Bits(P::BusUnderVoltage, "bus-under-voltage", StatusWord, 4, 0x1, S::Choice,
+         QT_TRANSLATE_NOOP("OperatorText", "母线电压过低："), Choices(StatusFlags)),
+    Bits(P::BusOverVoltage, "bus-over-voltage", StatusWord, 5, 0x1, S::Choice,
+         QT_TRANSLATE_NOOP("OperatorText", "母线电压过高："), Choices(StatusFlags)),
+    Bits(P::SoftwareDisabled, "software-disabled", StatusWord, 6, 0x1, S::Choice,
+         QT_TRANSLATE_NOOP("OperatorText", "软件禁能："), Choices(StatusFlags)),
+    Setting(P::AnalogPwmMaxSpeed, "analog-pwm-max-speed", AnalogPwmMaxSpeed, S::Speed, "RPM",
+            QT_TRANSLATE_NOOP("OperatorText", "对应的最高转速：")),
+    Setting(P::InternalSpeed, "internal-speed", InternalSpeed, S::Speed, "RPM",
+            QT_TRANSLATE_NOOP("OperatorText", "内部给定：")),
     // Only the two low bits of the high byte count.
-    ChoiceSetting(P::HallAngle, "hall-angle", MotorConfig, 8, 0x3, "霍尔传感器:", Choices(HallAngles)),
-    ChoiceSetting(P::PolePairs, "pole-pairs", MotorConfig, 0, 0xFF, "电机极对数:", Choices(PolePairCounts)),
-    ChoiceSetting(P::InputMode, "input-mode", InputMode, 0, 0xFFFF, "输入选择:", Choices(InputModes)),
-    Setting(P::SpeedLimit, "speed-limit", SpeedLimit, S::Speed, "RPM", "速度限制:"),
-    Setting(P::AccelTime, "accel-time", AccelTime, S::Tenths, "s", "加速时间:"),
-    Setting(P::DecelTime, "decel-time", DecelTime, S::Tenths, "s", "减速时间:"),
-    Segment(P::SegmentSpeed0, "segment-speed-0", 0, "第0 段速:"),
-    Segment(P::SegmentSpeed1, "segment-speed-1", 1, "第1 段速:"),
-    Segment(P::SegmentSpeed2, "segment-speed-2", 2, "第2 段速:"),
-    Segment(P::SegmentSpeed3, "segment-speed-3", 3, "第3 段速:"),
-    Segment(P::SegmentSpeed4, "segment-speed-4", 4, "第4 段速:"),
-    Segment(P::SegmentSpeed5, "segment-speed-5", 5, "第5 段速:"),
-    Segment(P::SegmentSpeed6, "segment-speed-6", 6, "第6 段速:"),
-    Segment(P::SegmentSpeed7, "segment-speed-7", 7, "第7 段速:"),
-    Monitored(P::AnalogInputVoltage, "analog-input-voltage", AnalogInputVoltage, S::AdcVolts, "V", "模拟输入电压:"),
-    Monitored(P::FeedbackCurrent, "feedback-current", FeedbackCurrent, S::SignedCentiAmps, "A", "反馈电流："),
-    ChoiceSetting(P::EnablePolarity, "enable-polarity", SignalPolarity, 0, 0x1, "使能信号：", Choices(EnableLevels)),
-    ChoiceSetting(P::BrakePolarity, "brake-polarity", SignalPolarity, 1, 0x1, "刹车信号：", Choices(BrakeLevels)),
-    ChoiceSetting(P::DirectionPolarity, "direction-polarity", SignalPolarity, 2, 0x1, "方向信号：",
-                  Choices(DirectionLevels)),
-    Setting(P::ThresholdSpeed, "threshold-speed", ThresholdSpeed, S::Speed, "RPM", "门限速度："),
+    ChoiceSetting(P::HallAngle, "hall-angle", MotorConfig, 8, 0x3, QT_TRANSLATE_NOOP("OperatorText", "霍尔传感器:"),
+                  Choices(HallAngles)),
+    ChoiceSetting(P::PolePairs, "pole-pairs", MotorConfig, 0, 0xFF, QT_TRANSLATE_NOOP("OperatorText", "电机极对数:"),
+                  Choices(PolePairCounts)),
+    ChoiceSetting(P::InputMode, "input-mode", InputMode, 0, 0xFFFF, QT_TRANSLATE_NOOP("OperatorText", "输入选择:"),
+                  Choices(InputModes)),
+    Setting(P::SpeedLimit, "speed-limit", SpeedLimit, S::Speed, "RPM", QT_TRANSLATE_NOOP("OperatorText", "速度限制:")),
+    Setting(P::AccelTime, "accel-time", AccelTime, S::Tenths, "s", QT_TRANSLATE_NOOP("OperatorText", "加速时间:")),
+    Setting(P::DecelTime, "decel-time", DecelTime, S::Tenths, "s", QT_TRANSLATE_NOOP("OperatorText", "减速时间:")),
+    Segment(P::SegmentSpeed0, "segment-speed-0", 0, QT_TRANSLATE_NOOP("OperatorText", "第0 段速:")),
+    Segment(P::SegmentSpeed1, "segment-speed-1", 1, QT_TRANSLATE_NOOP("OperatorText", "第1 段速:")),
+    Segment(P::SegmentSpeed2, "segment-speed-2", 2, QT_TRANSLATE_NOOP("OperatorText", "第2 段速:")),
+    Segment(P::SegmentSpeed3, "segment-speed-3", 3, QT_TRANSLATE_NOOP("OperatorText", "第3 段速:")),
+    Segment(P::SegmentSpeed4, "segment-speed-4", 4, QT_TRANSLATE_NOOP("OperatorText", "第4 段速:")),
+    Segment(P::SegmentSpeed5, "segment-speed-5", 5, QT_TRANSLATE_NOOP("OperatorText", "第5 段速:")),
+    Segment(P::SegmentSpeed6, "segment-speed-6", 6, QT_TRANSLATE_NOOP("OperatorText", "第6 段速:")),
+    Segment(P::SegmentSpeed7, "segment-speed-7", 7, QT_TRANSLATE_NOOP("OperatorText", "第7 段速:")),
+    Monitored(P::AnalogInputVoltage, "analog-input-voltage", AnalogInputVoltage, S::AdcVolts, "V",
+              QT_TRANSLATE_NOOP("OperatorText", "模拟输入电压:")),
+    Monitored(P::FeedbackCurrent, "feedback-current", FeedbackCurrent, S::SignedCentiAmps, "A",
+              QT_TRANSLATE_NOOP("OperatorText", "反馈电流：")),
+    ChoiceSetting(P::EnablePolarity, "enable-polarity", SignalPolarity, 0, 0x1,
+                  QT_TRANSLATE_NOOP("OperatorText", "使能信号："), Choices(EnableLevels)),
+    ChoiceSetting(P::BrakePolarity, "brake-polarity", SignalPolarity, 1, 0x1,
+                  QT_TRANSLATE_NOOP("OperatorText", "刹车信号："), Choices(BrakeLevels)),
+    ChoiceSetting(P::DirectionPolarity, "direction-polarity", SignalPolarity, 2, 0x1,
+                  QT_TRANSLATE_NOOP("OperatorText", "方向信号："), Choices(DirectionLevels)),
+    Setting(P::ThresholdSpeed, "threshold-speed", ThresholdSpeed, S::Speed, "RPM",
+            QT_TRANSLATE_NOOP("OperatorText", "门限速度：")),
 }};
 
 constexpr bool RowsInIdOrder() {

@@ -24,6 +24,7 @@
 #include "params/Conversions.h"
 #include "ui/Application.h"
 #include "ui/DriverScanDialog.h"
+#include "ui/TranslatedText.h"
 #include "ui/EntryKeys.h"
 #include "ui/MessageBox.h"
 
@@ -41,8 +42,9 @@ const QColor AlarmGreen(0, 128, 0);
 // Parameter files: one filter whose description and pattern are both "*.esp".
 const QString ParameterFileFilter = QStringLiteral("*.esp (*.esp)");
 
-// The port toggle's caption while the port is open, and the title's suffix while its device is
+// The port toggle's captions, and the title's suffix while the port's device is
 // gone. The static members hold these sources; the window shows their translations.
+const char* const OpenPortSource = QT_TRANSLATE_NOOP("bldcfg::MainWindow", "打开串口");
 const char* const ClosePortSource = QT_TRANSLATE_NOOP("bldcfg::MainWindow", "关闭串口");
 const char* const WaitingTitleSource = QT_TRANSLATE_NOOP("bldcfg::MainWindow", " - 串口已断开, 等待重新连接");
 
@@ -150,7 +152,7 @@ void SelectRestored(QComboBox* list, int index) {
 
 }  // namespace
 
-const QString MainWindow::PortClosedCaption = QString::fromUtf8(ClosedPortCaption);  // what the read tests
+const QString MainWindow::PortClosedCaption = QString::fromUtf8(OpenPortSource);
 const QString MainWindow::PortOpenCaption = QString::fromUtf8(ClosePortSource);
 const QString MainWindow::WaitingTitleSuffix = QString::fromUtf8(WaitingTitleSource);
 
@@ -483,14 +485,14 @@ void MainWindow::BuildHelpPage() {
     for (const ListedLanguage& listed : ListedLanguages) languageList->addItem(QString::fromUtf8(listed.name));
 }
 
-void MainWindow::ShowMessage(const std::string& text) {
-    ShowMessageBox(this, QMessageBox::Information, Text(text));
+void MainWindow::ShowMessage(const OperatorText& text) {
+    ShowMessageBox(this, QMessageBox::Information, Translated(text));
 }
 
-int MainWindow::Ask(const std::string& text, const std::vector<std::string>& buttons) {
+int MainWindow::Ask(const OperatorText& text, const std::vector<OperatorText>& buttons) {
     QStringList labels;
-    for (const std::string& button : buttons) labels << Text(button);
-    return AskQuestion(this, Text(text), labels);
+    for (const OperatorText& button : buttons) labels << Translated(button);
+    return AskQuestion(this, Translated(text), labels);
 }
 
 void MainWindow::SetProgress(int percent) { progressGauge->setValue(percent); }
@@ -540,7 +542,7 @@ void MainWindow::ShowTitle() {
 
 void MainWindow::ShowImage() {
     const ImageDisplay d = DisplayImage(image);
-    editionTitle_ = Text(d.title);
+    editionTitle_ = Translated(d.title);
     ShowTitle();
     ApplySettingsDisplay(d.settings, monitor.IsRunning());  // a sample leaves the operator's typing
     SetTexts({{adcOffsetValue, d.adcOffset}, {analogInputVoltageValue, d.analogInputVoltage},
@@ -551,7 +553,7 @@ void MainWindow::ShowImage() {
                       {hallSignalsValue, d.hallSignals}});
     for (std::size_t i = 0; i < alarmLamps_.size(); ++i) {
         alarmLamps_[i]->SetColor(d.lamps[i] ? AlarmRed : AlarmGreen);
-        alarmTexts_[i]->setText(QString::fromUtf8(LampText(d.lamps[i])));
+        alarmTexts_[i]->setText(Translated(LampText(d.lamps[i])));
     }
 }
 
@@ -601,7 +603,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 // No box: the operator may be away. The port counts as closed until the device is back; the
 // monitoring page, paused already, keeps its plot.
 void MainWindow::ShowConnectionLost() {
-    connectionButton->setText(tr(ClosedPortCaption));
+    connectionButton->setText(tr(OpenPortSource));
     monitorPage->PortClosed();
     ShowTitle();
     portReopener.StartWaiting();
@@ -629,19 +631,17 @@ void MainWindow::ToggleConnection() {
         // Only now: after a failed open the caption must still say that the port is closed.
         connectionButton->setText(tr(ClosePortSource));
     } else {
-        connectionButton->setText(tr(ClosedPortCaption));
+        connectionButton->setText(tr(OpenPortSource));
         monitorPage->PortClosed();
         serialPort.Close();
     }
     master.slaveAddress = static_cast<std::uint8_t>(StrToInt(terminalNumberEdit->text().toStdString()) & 0xFF);
 }
 
-bool MainWindow::PortShownClosed() const { return connectionButton->text() == tr(ClosedPortCaption); }
+bool MainWindow::PortShownClosed() const { return connectionButton->text() == tr(OpenPortSource); }
 
-// The read compares the caption with the closed port's in the window's source language.
-void MainWindow::ReadDriver() {
-    commands.ReadDriver(PortShownClosed() ? ClosedPortCaption : PortOpenCaption.toStdString());
-}
+// The read trusts the toggle's caption, not the port: the caption says what the operator chose.
+void MainWindow::ReadDriver() { commands.ReadDriver(PortShownClosed()); }
 void MainWindow::DisableDrive() { commands.DisableDrive(); }
 void MainWindow::EnableDrive() { commands.EnableDrive(); }
 void MainWindow::ClearAlarms() { commands.ClearAlarms(); }

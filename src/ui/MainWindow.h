@@ -57,8 +57,8 @@ public:
                         QWidget* parent = nullptr);
 
     // The operator's view.
-    void ShowMessage(const std::string& text) override;
-    int Ask(const std::string& text, const std::vector<std::string>& buttons) override;
+    void ShowMessage(const OperatorText& text) override;
+    int Ask(const OperatorText& text, const std::vector<OperatorText>& buttons) override;
     void SetProgress(int percent) override;
     void ShowImage() override;
     void ShowSettings() override;
@@ -89,7 +89,7 @@ public:
 
     // The sources of the port toggle's captions and of the title's suffix; the window shows their
     // translations.
-    static const QString PortClosedCaption;  // "打开串口", ClosedPortCaption
+    static const QString PortClosedCaption;  // "打开串口"
     static const QString PortOpenCaption;    // "关闭串口"
     static const QString WaitingTitleSuffix;  // after the edition title while the device is gone
 

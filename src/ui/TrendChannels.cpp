@@ -1,5 +1,7 @@
 #include "ui/TrendChannels.h"
 
+#include "ui/TranslatedText.h"
+
 namespace bldcfg {
 
 const std::array<TrendChannel, TrendChannelCount> TrendChannels = {{
@@ -11,10 +13,6 @@ const std::array<TrendChannel, TrendChannelCount> TrendChannels = {{
     {ParameterId::AdcOffset, TrendAxis::Voltage, QColor(227, 119, 194), false},
 }};
 
-QString CaptionName(ParameterId id) {
-    QString caption = QString::fromUtf8(Parameter(id).caption);
-    while (caption.endsWith(QChar(u'：')) || caption.endsWith(QLatin1Char(':'))) caption.chop(1);
-    return caption;
-}
+QString CaptionName(ParameterId id) { return Translated(OperatorText::CaptionName(Parameter(id).caption)); }
 
 }  // namespace bldcfg

@@ -33,7 +33,6 @@ namespace bldcfg::testing {
 using namespace std::chrono_literals;
 
 // The caption of the port toggle while the port is open.
-constexpr const char* OpenPortCaption = "关闭串口";
 
 // Runs the event loop until `done` holds; false when it did not within `deadline`.
 inline bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline = 5s) {
@@ -90,7 +89,7 @@ struct CoreOnPort {
         serialPort.Open();
     }
 
-    void ReadAll() { commands.ReadDriver(OpenPortCaption); }
+    void ReadAll() { commands.ReadDriver(false); }
 
     // Runs the event loop until the reply timer is off and nothing has been sent or shown for
     // `quiet`: from then on nothing happens unless the other side speaks unasked. False when the

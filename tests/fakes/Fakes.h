@@ -54,13 +54,14 @@ struct FakeView : OperatorView {
     // Runs while a message is "open", as a nested event loop would.
     std::function<void(const std::string&)> whileMessageOpen;
 
-    void ShowMessage(const std::string& text) override {
-        messages.push_back(text);
+    // Messages and questions are kept as the window shows them in Chinese.
+    void ShowMessage(const OperatorText& text) override {
+        messages.push_back(text.Chinese());
         const auto nestedLoop = whileMessageOpen;  // it may replace itself
-        if (nestedLoop) nestedLoop(text);
+        if (nestedLoop) nestedLoop(messages.back());
     }
-    int Ask(const std::string& text, const std::vector<std::string>&) override {
-        questions.push_back(text);
+    int Ask(const OperatorText& text, const std::vector<OperatorText>&) override {
+        questions.push_back(text.Chinese());
         return answer;
     }
     void SetProgress(int percent) override { gauge.push_back(percent); }

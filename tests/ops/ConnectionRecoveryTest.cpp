@@ -63,7 +63,7 @@ struct Recovery : ::testing::Test, testing::LineRig {
 };
 
 TEST_F(Recovery, LossWhileIdleShowsNoBoxAndTheReturnRestoresTheState) {
-    commands.ReadDriver("关闭串口");
+    commands.ReadDriver(false);
     Feed(BlockReply());
     view.gauge.clear();
     Unplug();
@@ -89,11 +89,11 @@ TEST_F(Recovery, TransactionInFlightEndsAsItsTimeout) {
     const Case cases[] = {
         {"read-all while it repeats",
          [&] {
-             commands.ReadDriver("关闭串口");
+             commands.ReadDriver(false);
              master.ReplyTimerExpired();
          }},
         {"read-all with a part of its reply", [&] {
-             commands.ReadDriver("关闭串口");
+             commands.ReadDriver(false);
              const Bytes reply = BlockReply();
              master.ReceiveBytes(reply.data(), 20);
          }},
@@ -126,7 +126,7 @@ TEST_F(Recovery, TransactionInFlightEndsAsItsTimeout) {
     EXPECT_EQ(upload.uploadIndex, 3) << "the upload stalls where it was";
 
     // The returned device's first reply is assembled from its first byte.
-    commands.ReadDriver("关闭串口");
+    commands.ReadDriver(false);
     Feed(BlockReply());
     EXPECT_EQ(image[SpeedKp], 0x0101);
 }

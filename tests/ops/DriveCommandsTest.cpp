@@ -21,7 +21,6 @@ const Bytes SoftwareDisable = Hex("01 06 80 0C 00 40 61 F9");
 const Bytes SoftwareEnable = Hex("01 06 80 0C 00 00 60 09");
 const Bytes SaveEeprom = Hex("01 06 80 00 00 01 61 CA");
 const Bytes TestWrite = Hex("01 06 80 10 00 82 21 AE");
-const std::string OpenCaption = "关闭串口";
 const std::string Timeout = "通信超时";
 
 ParameterImage DriverWords(std::uint16_t statusWord) {
@@ -55,7 +54,7 @@ struct DriveCommandsTest : ::testing::Test {
 TEST_F(DriveCommandsTest, FramesOnTheWire) {
     struct Case { const char* button; std::function<void()> click; const Bytes& frame; };
     const Case cases[] = {
-        {"read-all", [&] { commands.ReadDriver(OpenCaption); }, ReadBlock},
+        {"read-all", [&] { commands.ReadDriver(false); }, ReadBlock},
         {"software disable", [&] { commands.DisableDrive(); }, SoftwareDisable},
         {"software enable", [&] { commands.EnableDrive(); }, SoftwareEnable},
         {"clear alarms", [&] { commands.ClearAlarms(); }, SoftwareEnable},
@@ -72,7 +71,7 @@ TEST_F(DriveCommandsTest, FramesOnTheWire) {
 
 TEST_F(DriveCommandsTest, ReadAllWithThePortClosedOnlyShowsTheMessage) {
     commands.retryCount = 7;
-    commands.ReadDriver(ClosedPortCaption);
+    commands.ReadDriver(true);
     EXPECT_EQ(view.messages, std::vector<std::string>{"请连接伺服驱动器，并选择与之相连的串口打开!"});
     EXPECT_TRUE(line.sent.empty());
     EXPECT_FALSE(timer.enabled);
@@ -84,7 +83,7 @@ TEST_F(DriveCommandsTest, ReadAllWithThePortClosedOnlyShowsTheMessage) {
 }
 
 TEST_F(DriveCommandsTest, SilentDriverGetsFiftyRepetitionsThenOneTimeout) {
-    commands.ReadDriver(OpenCaption);
+    commands.ReadDriver(false);
     EXPECT_TRUE(timer.enabled);
     EXPECT_EQ(timer.interval, 200);
     EXPECT_EQ(view.gauge, std::vector<int>{50});
@@ -106,13 +105,13 @@ TEST_F(DriveCommandsTest, SilentDriverGetsFiftyRepetitionsThenOneTimeout) {
     // The give-up leaves RetryReadAll in the slot, and the next read-all starts from 0 again.
     line.sent.clear();
     view.messages.clear();
-    commands.ReadDriver(OpenCaption);
+    commands.ReadDriver(false);
     EXPECT_EQ(ExpiriesUntilTimeout(60), 51);
     EXPECT_EQ(line.sent.size(), 51u);
 }
 
 TEST_F(DriveCommandsTest, RepetitionsOfEarlierReadAllsCountAgainstLaterOnes) {
-    commands.ReadDriver(OpenCaption);
+    commands.ReadDriver(false);
     for (int i = 0; i < 3; ++i) master.ReplyTimerExpired();
     const ParameterImage words = DriverWords(0x0041);
     Feed(ReadReply(words));
@@ -124,7 +123,7 @@ TEST_F(DriveCommandsTest, RepetitionsOfEarlierReadAllsCountAgainstLaterOnes) {
     EXPECT_TRUE(view.messages.empty());
 
     line.sent.clear();
-    commands.ReadDriver(OpenCaption);
+    commands.ReadDriver(false);
     EXPECT_EQ(ExpiriesUntilTimeout(60), 48);
     EXPECT_EQ(line.sent.size(), 1u + 47u);
 }
@@ -141,7 +140,7 @@ TEST_F(DriveCommandsTest, GiveUpOffersTheSearchWhenTheProgramHasOne) {
         view.questions.clear();
         gaugeAtSearch.clear();
         view.answer = c.answer;
-        commands.ReadDriver(OpenCaption);
+        commands.ReadDriver(false);
         for (int expiry = 1; expiry <= 51; ++expiry) master.ReplyTimerExpired();
         EXPECT_EQ(view.questions, std::vector<std::string>{question});
         EXPECT_EQ(view.Gauge(), 0);
@@ -153,7 +152,7 @@ TEST_F(DriveCommandsTest, GiveUpOffersTheSearchWhenTheProgramHasOne) {
     EXPECT_TRUE(view.messages.empty());
 
     // A port that refuses the repetition has no line to search: the plain message.
-    commands.ReadDriver(OpenCaption);
+    commands.ReadDriver(false);
     line.open = false;
     master.ReplyTimerExpired();
     EXPECT_EQ(view.messages, std::vector<std::string>{Timeout});
@@ -163,7 +162,7 @@ TEST_F(DriveCommandsTest, GiveUpOffersTheSearchWhenTheProgramHasOne) {
 // The port closed while the read-all repeats: a repetition it refuses ends the read-all as the
 // fiftieth would, instead of repeating into a closed port for ten seconds.
 TEST_F(DriveCommandsTest, RepetitionThePortRefusesGivesUpAtOnce) {
-    commands.ReadDriver(OpenCaption);
+    commands.ReadDriver(false);
     master.ReplyTimerExpired();
     line.open = false;
     master.ReplyTimerExpired();
@@ -176,8 +175,8 @@ TEST_F(DriveCommandsTest, RepetitionThePortRefusesGivesUpAtOnce) {
 }
 
 TEST_F(DriveCommandsTest, ReadAllWhileThePeriodRunsKeepsThatPeriod) {
-    commands.ReadDriver(OpenCaption);
-    commands.ReadDriver(OpenCaption);
+    commands.ReadDriver(false);
+    commands.ReadDriver(false);
     EXPECT_EQ(line.sent, std::vector<Bytes>(2, ReadBlock));
     EXPECT_EQ(timer.periodsStarted, 1);
 }
@@ -239,7 +238,7 @@ TEST_F(DriveCommandsTest, SaveIsWrittenOnlyWithTheDriveStopped) {
 }
 
 TEST_F(DriveCommandsTest, CommandSupersedesTheRepeatingReadAll) {
-    commands.ReadDriver(OpenCaption);
+    commands.ReadDriver(false);
     master.ReplyTimerExpired();
     master.ReplyTimerExpired();
     commands.DisableDrive();

@@ -214,7 +214,7 @@ TEST_F(PollScheduleTest, CommandChainsIntoItsRefreshBeforeTheScheduleReadsAgain)
 // and the read-all's own reply comes in the quiet moment that follows, which starts over.
 TEST_F(PollScheduleTest, ReadAllDuringMonitoringLeavesOneReadInFlight) {
     schedule->Start();
-    commands.ReadDriver("关闭串口");
+    commands.ReadDriver(false);
     Feed(Answer(1));
     ASSERT_TRUE(waitTimer.pending);
     Feed(Answer(2));
@@ -228,7 +228,7 @@ TEST_F(PollScheduleTest, ReadAllDuringMonitoringLeavesOneReadInFlight) {
 TEST_F(PollScheduleTest, SilentReadAllKeepsItsRetriesAndItsBoxThenMonitoringGoesOn) {
     schedule->Start();
     AnswerLast();
-    commands.ReadDriver("关闭串口");
+    commands.ReadDriver(false);
     for (int n = 0; n < 51; ++n) {
         if (waitTimer.pending) ExpireWait();  // the schedule's watch finds the read-all waiting
         master.ReplyTimerExpired();

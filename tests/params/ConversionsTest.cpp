@@ -83,7 +83,7 @@ TEST(ModelTable, EditionAndCurrentCapByModelByte) {
         const auto cap = CurrentLimitCapFor(c.code);
         EXPECT_EQ(cap ? cap->largest : -1, c.cap) << c.code;
     }
-    EXPECT_EQ(EditionTitle(0x0500), " 直流无刷驱动器配置软件 TORVA--Zorvel_B");
+    EXPECT_EQ(EditionTitle(0x0500).Chinese(), " 直流无刷驱动器配置软件 TORVA--Zorvel_B");
     EXPECT_EQ(std::string(CurrentLimitCapFor(0x0100)->message), "最大保护电流20A");
 }
 

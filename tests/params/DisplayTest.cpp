@@ -36,7 +36,7 @@ const std::map<std::string, std::function<std::string(const SettingsDisplay&)>> 
 };
 
 const std::map<std::string, std::function<std::string(const ImageDisplay&)>> ImageControls = {
-    {"title", [](const ImageDisplay& d) { return d.title; }},
+    {"title", [](const ImageDisplay& d) { return d.title.Chinese(); }},
     {"adcOffset", [](const ImageDisplay& d) { return d.adcOffset; }},
     {"analogInputVoltage", [](const ImageDisplay& d) { return d.analogInputVoltage; }},
     {"supplyVoltage", [](const ImageDisplay& d) { return d.supplyVoltage; }},
