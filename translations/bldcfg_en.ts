@@ -183,7 +183,7 @@ No reply from the driver. Search for its baud rate and slave ID?</translation>
     </message>
     <message>
         <source>电源电压：</source>
-        <translation>Supply voltage:</translation>
+        <translation>Bus voltage:</translation>
     </message>
     <message>
         <source>速度比例:</source>
@@ -315,7 +315,7 @@ No reply from the driver. Search for its baud rate and slave ID?</translation>
     </message>
     <message>
         <source>模拟输入电压:</source>
-        <translation>Analog input:</translation>
+        <translation>Analog in:</translation>
     </message>
     <message>
         <source>反馈电流：</source>
@@ -347,8 +347,8 @@ No reply from the driver. Search for its baud rate and slave ID?</translation>
     <message>
         <source>模拟输入5V
 对应的最高转速：</source>
-        <translation>Speed at 5 V
-analog input:</translation>
+        <translation>Analog 5 V
+Max speed:</translation>
     </message>
 </context>
 <context>
@@ -628,11 +628,11 @@ analog input:</translation>
     </message>
     <message>
         <source>电源电压：</source>
-        <translation>Supply voltage:</translation>
+        <translation>Bus voltage:</translation>
     </message>
     <message>
         <source>模拟输入电压:</source>
-        <translation>Analog input:</translation>
+        <translation>Analog in:</translation>
     </message>
     <message>
         <source>ADC偏置：</source>

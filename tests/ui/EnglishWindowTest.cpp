@@ -201,14 +201,6 @@ int OverlapArea(const QRect& a, const QRect& b) {
 
 const QRegularExpression Han(QStringLiteral("\\p{Han}"));
 
-// Texts the core hands the window, Chinese until the core's operator texts are translated: the
-// alarm texts "是"/"否", the title from the model table and the trend plot's channel names from
-// the parameter table.
-const QStringList CoreTextsPending = {
-    "mainWindow",      "shortCircuitText", "hallValueText", "hallPhaseText", "overCurrentText", "underVoltageText",
-    "overVoltageText", "softwareDisableText", "channelBox0", "channelBox1", "channelBox2", "channelBox3",
-    "channelBox4",     "channelBox5"};
-
 }  // namespace
 
 class EnglishWindowTest : public QObject {
@@ -251,16 +243,41 @@ private slots:
         auto window = MakeWindow(dir);
         window->ReadDriver();
         QCOMPARE(messages.shown.size(), std::size_t{1});
+        QCOMPARE(messages.shown[0].text, QStringLiteral("Connect the driver, then select and open its serial port!"));
         QVERIFY(!window->replyTimer.Enabled());
     }
 
-    // Only the language list's caption and its "中文" are Chinese in the English window.
+    // The refusal carries its number in either language.
+    void RangeRefusalNamesTheLargestValue_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("Chinese") << false << QStringLiteral("输入值超出范围(0 ~ 39321)");
+        QTest::newRow("English") << true << QStringLiteral("Value out of range (0 ~ 39321)");
+    }
+    void RangeRefusalNamesTheLargestValue() {
+        QFETCH(bool, english);
+        QFETCH(QString, message);
+        InstallLanguage(*qApp, english ? Language::English : Language::Chinese);
+        testing::MessageCapture messages;
+        auto window = MakeWindow(dir);
+        window->speedLimitEdit->setFocus();
+        window->speedLimitEdit->selectAll();
+        QTest::keyClicks(window->speedLimitEdit, QStringLiteral("40000"));
+        QTest::keyClick(window->speedLimitEdit, Qt::Key_Return);
+        QCOMPARE(messages.shown.size(), std::size_t{1});
+        QCOMPARE(messages.shown[0].text, message);
+    }
+
+    // Only the language list's caption and its "中文" are Chinese in the English window, also once
+    // a block is shown: the title, the lamps' texts and the plot's channels come from the core.
     void NoChineseIsLeft() {
         auto window = MakeWindow(dir);
+        window->image[StatusWord] = 0x7F;
+        window->ShowImage();
         QStringList chinese;
         for (const auto& [name, part] : SeeEveryPart(*window))
             for (const Seeing& seeing : part)
-                for (const QString& text : CoreTextsPending.contains(seeing.name) ? QStringList() : seeing.texts)
+                for (const QString& text : seeing.texts)
                     if (text.contains(Han) && text != QStringLiteral("语言 / Language") && text != QStringLiteral("中文"))
                         chinese << name + QLatin1Char('/') + seeing.name + QStringLiteral(": ") + text;
         QVERIFY2(chinese.isEmpty(), qPrintable(chinese.join(QLatin1Char('\n'))));

@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -19,7 +20,9 @@
 
 #include "UiTestSupport.h"
 #include "params/ParameterTable.h"
+#include "ui/Application.h"
 #include "ui/MainWindow.h"
+#include "ui/TranslatedText.h"
 
 namespace bldcfg {
 namespace {
@@ -117,7 +120,16 @@ private slots:
     // typing can shorten it or replace it but not lengthen it.
     // The command line and the recorder name values by the parameter table; its captions and list
     // items must be the window's own.
+    // In both languages: the verification report and the plot name a setting as the window does.
+    void CaptionsAndListItemsAreTheParameterTables_data() {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("Chinese") << false;
+        QTest::newRow("English") << true;
+    }
     void CaptionsAndListItemsAreTheParameterTables() {
+        QFETCH(bool, english);
+        InstallLanguage(*qApp, english ? Language::English : Language::Chinese);
+        const auto chineseAgain = qScopeGuard([] { InstallLanguage(*qApp, Language::Chinese); });
         QTemporaryDir dir;
         auto window = MakeWindow(dir);  // the dialogs are its children
         QStringList labels;
@@ -130,7 +142,7 @@ private slots:
         }
         for (const ParameterInfo& p : ParameterTable()) {
             if (!*p.caption) continue;  // the model code, shown in the title
-            const QString caption = QString::fromUtf8(p.caption);
+            const QString caption = Translated(p.caption);
             // A caption stands alone, or ends a dialog's label (" 0      0      0   第0 段速:").
             const bool shown = std::any_of(labels.begin(), labels.end(), [&](const QString& text) {
                 return text == caption || text.endsWith(' ' + caption) || text.endsWith('\n' + caption);
@@ -138,7 +150,7 @@ private slots:
             QVERIFY2(shown, p.name);
             if (p.kind != ParameterKind::Setting || p.scale != Scale::Choice) continue;
             QStringList items;
-            for (const Choice& choice : p.choices) items << QString::fromUtf8(choice.caption);
+            for (const Choice& choice : p.choices) items << Translated(choice.caption);
             QVERIFY2(lists.contains(items), p.name);
         }
     }
