@@ -18,11 +18,13 @@
 namespace {
 
 // A virtual driver in this process, its settings kept in the user's configuration folder so
-// that "保存EEPROM" survives a restart of the program.
+// that "保存EEPROM" survives a restart of the program. Like a driver from the factory it answers
+// at 9600 baud only, in the line time of that rate: a search finds it once, at its own rate.
 std::unique_ptr<bldcfg::VirtualDriver> StartVirtualDriver() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     QDir().mkpath(folder);
     bldcfg::VirtualDriverOptions options;
+    options.line.baud = 9600;
     options.driver.stateFile = QDir(folder).filePath(QStringLiteral("virtual-driver.state")).toStdString();
     return std::make_unique<bldcfg::VirtualDriver>(options);
 }
