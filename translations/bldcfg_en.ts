@@ -859,10 +859,6 @@ Please read the following before you operate the software.
         <source>默认转速:</source>
         <translation>Default speed:</translation>
     </message>
-    <message>
-        <source>第%1 段速:</source>
-        <translation>Speed %1:</translation>
-    </message>
 </context>
 <context>
     <name>bldcfg::TrendPlot</name>

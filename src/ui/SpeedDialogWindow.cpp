@@ -6,8 +6,10 @@
 #include <string>
 
 #include "ops/EntryValues.h"
+#include "params/ParameterTable.h"
 #include "ui/Application.h"
 #include "ui/EntryKeys.h"
+#include "ui/TranslatedText.h"
 
 namespace bldcfg {
 namespace {
@@ -82,7 +84,9 @@ QLineEdit* SpeedDialogWindow::AddSegmentRow(const SegmentColumns& columns, const
     constexpr QSize EditSize{80, 21};
     constexpr int RpmLabelWidth = 60;
     const QString name = QStringLiteral("segment") + QString::number(segment);
-    const QString segmentName = row.defaultSpeed ? tr("默认转速:") : tr("第%1 段速:").arg(segment);
+    // A segment is named as in the parameter table; the speed of no segment has a name of its own.
+    const auto segmentSpeed = static_cast<ParameterId>(static_cast<std::size_t>(ParameterId::SegmentSpeed0) + segment);
+    const QString segmentName = row.defaultSpeed ? tr("默认转速:") : Translated(Parameter(segmentSpeed).caption);
     AddLabel(name + QStringLiteral("Caption"), QString::fromUtf8(row.levels) + segmentName,
              {columns.labelLeft, row.labelTop, row.labelWidth, LabelHeight}, Sizing::Fixed);
     QLineEdit* edit = AddSpeedEdit(name + QStringLiteral("Edit"), {QPoint(columns.editLeft, row.editTop), EditSize});

@@ -16,16 +16,8 @@
 namespace bldcfg {
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& text) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(text);
-}
+using testing::ReadAll;
+using testing::WriteAll;
 
 // The operator steps through the closed list with the arrow keys, as with the mouse: `activated`.
 void Choose(QComboBox* list, Qt::Key key) {

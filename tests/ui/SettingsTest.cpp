@@ -14,20 +14,8 @@
 #include "ui/MainWindow.h"
 
 namespace bldcfg {
-namespace {
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& text) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(text);
-}
-
-}  // namespace
+using testing::ReadAll;
+using testing::WriteAll;
 
 // The connection settings in "isp.ini": restored when the window is made, saved when it closes.
 class SettingsTest : public QObject {

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QMessageBox>
 #include <QString>
 #include <QTest>
@@ -29,6 +30,18 @@
     }
 
 namespace bldcfg::testing {
+
+// The whole of a file such as "isp.ini"; empty when it cannot be read.
+inline QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline void WriteAll(const QString& path, const QByteArray& text) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
 
 // Types over an entry field as an operator does: Ctrl+A (with the control character X11 hands
 // over), the text, Enter.
