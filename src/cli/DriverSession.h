@@ -1,8 +1,8 @@
 #pragma once
 // One driver on one port, with exchanges that wait for their outcome: the core's master over
-// SerialPort and the Qt reply timer, each request followed by a local event loop that runs until
-// the reply action or the time-out action ends it. A request that gets no valid reply in time is
-// sent again, up to the number of retries; then the command fails with ExitCode::NoReply.
+// SerialPort and its line timer, each request followed by a local event loop that runs until the
+// request's outcome comes. A request that gets no good reply in time is sent again, up to the
+// number of retries; then the command fails with ExitCode::NoReply.
 
 #include <QEventLoop>
 #include <QString>
@@ -11,9 +11,8 @@
 #include <functional>
 #include <optional>
 
-#include "cli/StderrView.h"
 #include "link/ModbusMaster.h"
-#include "link/QtReplyTimer.h"
+#include "link/QtLineTimer.h"
 #include "link/SerialPort.h"
 #include "params/Registers.h"
 
@@ -23,7 +22,9 @@ struct LinkSettings {
     QString port;
     int baud = 9600;
     std::uint8_t address = 1;
-    std::optional<int> timeoutMs;  // empty: by the exchange's line time at the baud rate
+    // The shortest wait for a reply; longer where the exchange's line time needs it. Empty: the
+    // master's own, 200 ms for a read and 150 ms for a write.
+    std::optional<int> timeoutMs;
     int retries = 3;
 };
 
@@ -46,22 +47,14 @@ public:
     void WriteRegister(std::uint16_t address, std::uint16_t value);
 
 private:
-    enum class Outcome { Waiting, Replied, TimedOut, Damaged };
-
-    void Exchange(const std::function<void()>& request, bool expectsBlock, int requestBytes, int replyBytes,
-                  const QString& what);
-    Outcome Attempt(const std::function<void()>& request, bool expectsBlock, int timeoutMs);
-    void ReceiveBytes(const std::uint8_t* bytes, std::uint16_t length);
-    void Finish(Outcome outcome);
+    Outcome Exchange(Request request, const QString& what);
+    Outcome Attempt(const Request& request);
 
     const LinkSettings settings_;
     ParameterImage image_{};
-    StderrView view_;
     SerialPort port_;
-    QtReplyTimer replyTimer_;
-    ModbusMaster master_{image_, port_, replyTimer_, view_};
-    QEventLoop* waiting_ = nullptr;
-    Outcome outcome_ = Outcome::Replied;
+    QtLineTimer lineTimer_;
+    ModbusMaster master_{port_, lineTimer_};
 };
 
 }  // namespace bldcfg

@@ -1,188 +1,220 @@
 #include "link/ModbusMaster.h"
 
 #include <algorithm>
+#include <utility>
+
+#include "link/LineTime.h"
 
 namespace bldcfg {
 namespace {
 
-// A read reply holds at most 96 data bytes in replyFrame: 3 + 96 + 2 = 101. The driver's block
-// read has 64; a larger count is dropped before a byte could land past the buffer.
-constexpr std::uint8_t LargestByteCount = MaxFrameBytes - 5;
-constexpr std::uint8_t BlockByteCount = 2 * BlockWords;
+std::uint16_t WordAt(const std::uint8_t* at) { return static_cast<std::uint16_t>(at[0] << 8 | at[1]); }
 
 }  // namespace
 
-std::string HexLogLine(const std::uint8_t* data, std::size_t length) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string line;
-    line.reserve(3 * length);
-    for (std::size_t i = 0; i < length; ++i) {
-        line += digits[data[i] >> 4];
-        line += digits[data[i] & 0x0F];
-        line += ' ';
+ModbusMaster::ModbusMaster(SerialLine& line, LineTimer& timer, SteadyClock now)
+    : line_(line), timer_(timer), now_(std::move(now)) {}
+
+void ModbusMaster::SetBaudRate(unsigned baud) {
+    if (baud > 0) baud_ = baud;
+}
+
+ModbusMaster::Chain ModbusMaster::NewChain() {
+    ++chain_;
+    // The abandoned chains' next steps, queued but not sent, go; their first requests stay.
+    operatorQueue_.erase(std::remove_if(operatorQueue_.begin(), operatorQueue_.end(),
+                                        [](const Queued& queued) { return !queued.opensChain; }),
+                         operatorQueue_.end());
+    return chain_;
+}
+
+ModbusMaster::Queued ModbusMaster::Make(const Request& request, OutcomeHandler handler, Chain chain) {
+    Queued queued{RequestFrame(slaveAddress_, request), request, std::move(handler), chain, false};
+    if (observer_) observer_->RequestMade(queued.frame);
+    return queued;
+}
+
+bool ModbusMaster::Send(Chain chain, const Request& request, OutcomeHandler handler) {
+    if (!IsCurrent(chain)) return false;
+    operatorQueue_.push_back(Make(request, std::move(handler), chain));
+    operatorQueue_.back().opensChain = chain != lastChainSent_;
+    lastChainSent_ = chain;
+    Pump();
+    return true;
+}
+
+void ModbusMaster::SendWhenIdle(const Request& request, OutcomeHandler handler) {
+    monitorRequest_ = Make(request, std::move(handler), 0);
+    Pump();
+}
+
+// Sends what waits, the operator's first, once the line is free and quiet. A handler that runs
+// from here (a frame the port refused) may send and pump in turn: the loop then ends.
+void ModbusMaster::Pump() {
+    while (!onLine_) {
+        const bool operatorFirst = !operatorQueue_.empty();
+        if (!operatorFirst && (!monitorRequest_ || operatorHandlersRunning_ > 0)) return;
+        if (!LineQuiet()) return;
+        Queued next;
+        if (operatorFirst) {
+            next = std::move(operatorQueue_.front());
+            operatorQueue_.pop_front();
+        } else {
+            next = std::move(*monitorRequest_);
+            monitorRequest_.reset();
+        }
+        if (Transmit(next)) return;
+        Outcome refused;
+        refused.kind = OutcomeKind::NotSent;
+        refused.function = next.request.function;
+        Deliver(next, refused);
     }
-    return line;
 }
 
-ModbusMaster::ModbusMaster(ParameterImage& image, SerialLine& line, ReplyTimer& replyTimer,
-                           OperatorView& view)
-    : image_(image), line_(line), replyTimer_(replyTimer), view_(view) {}
-
-bool ModbusMaster::Send(const Frame& frame) {
-    const bool taken = line_.WriteFrame(frame.bytes.data(), frame.length);  // a closed port simply sends nothing
-    ResetSlots();
-    requestFunction_ = frame.bytes[1];
-    ++requestsSent_;
-    awaitingReply_ = taken;
-    if (onRequestSent) onRequestSent(taken);
-    return taken;
+// The line is quiet when 3.5 characters have passed since its last byte; until then the timer
+// waits for it.
+bool ModbusMaster::LineQuiet() {
+    const Clock::time_point now = now_();
+    const Clock::time_point quietAt = lineBusyUntil_ + InterFrameGap(baud_);
+    if (now >= quietAt) return true;
+    timer_.Start(std::chrono::duration_cast<std::chrono::microseconds>(quietAt - now) + std::chrono::microseconds(1));
+    return false;
 }
 
-void ModbusMaster::ResetSlots() {
-    replyAction = [this] { NoAction(); };
-    timeoutAction = [this] { ReportTimeout(); };
-}
-
-bool ModbusMaster::WriteRegister(std::uint16_t address, std::uint16_t value) {
-    const Frame frame = WriteRegisterFrame(slaveAddress, address, value);
-    const bool taken = Send(frame);
-    view_.AppendTransmitLog(HexLogLine(frame.bytes.data(), frame.length));
-    return taken;
-}
-
-bool ModbusMaster::ReadRegisters(std::uint16_t address, std::uint16_t count) {
-    return Send(ReadRegistersFrame(slaveAddress, address, count));
-}
-
-bool ModbusMaster::WriteRegisters(std::uint16_t address, const std::uint16_t* values,
-                                  std::uint16_t count) {
-    return Send(WriteRegistersFrame(slaveAddress, address, values, count));
-}
-
-void ModbusMaster::Run(const Action& slot, bool endsTransaction) {
-    // Run a copy: the action may send a request, which replaces the slot it is running from.
-    const Action action = slot;
-    const unsigned long sentBefore = requestsSent_;
-    if (action) action();
-    if (endsTransaction && requestsSent_ == sentBefore && onLineIdle) onLineIdle();
-}
-
-// A reply of another function than the request's answers an earlier request that the new one
-// replaced: it runs the reply action as any valid reply does, but the new request still awaits
-// its own reply.
-void ModbusMaster::RunReplyAction(std::uint8_t replyFunction) { Run(replyAction, replyFunction == requestFunction_); }
-
-void ModbusMaster::ReplyTimerExpired() {
-    awaitingReply_ = false;  // unless the time-out action sends again
-    Run(timeoutAction, true);
-}
-
-void ModbusMaster::DiscardPartialReply() {
-    assemblyStep = AssemblyStep::SlaveAddress;
-    replyLength = 0;
-}
-
-void ModbusMaster::ReportTimeout() {
-    replyTimer_.SetEnabled(false);
-    view_.ShowMessage(QT_TRANSLATE_NOOP("OperatorText", "通信超时"));
-    view_.SetProgress(0);
-}
-
-void ModbusMaster::DeferImageUpdate(std::uint16_t& word, std::uint16_t value) {
-    pendingWord_ = &word;
-    pendingValue_ = value;
-    replyAction = [this] { CommitPendingValue(); };
-}
-
-void ModbusMaster::CommitPendingValue() {
-    if (pendingWord_) *pendingWord_ = pendingValue_;
+bool ModbusMaster::Transmit(const Queued& next) {
+    const bool taken = line_.WriteFrame(next.frame.bytes.data(), next.frame.length);
+    if (observer_) observer_->FrameSent(next.frame);
+    if (!taken) return false;
+    const Clock::time_point now = now_();
+    const std::chrono::milliseconds timeout =
+        ExchangeTimeout(next.frame.length, ReplyBytes(next.request), baud_, next.request.shortestTimeout);
+    onLine_ = next;
+    ++exchanges_;
+    heardBytes_ = false;
+    lineBusyUntil_ = now + LineTime(static_cast<long long>(next.frame.length) * BitsPerCharacter, baud_);
+    deadline_ = now + timeout;
+    assembler_.ExpectSlave(next.frame.bytes[0]);
+    assembler_.Reset();
+    timer_.Start(timeout);
+    return true;
 }
 
 void ModbusMaster::ReceiveBytes(const std::uint8_t* bytes, std::uint16_t length) {
-    replyTimer_.SetEnabled(true);
-    for (std::uint16_t i = 0; i < length; ++i) AssembleByte(bytes[i]);
-}
-
-void ModbusMaster::AssembleByte(std::uint8_t byte) {
-    switch (assemblyStep) {
-    case AssemblyStep::SlaveAddress:
-        if (byte == slaveAddress) {
-            replyFrame[0] = byte;
-            assemblyStep = AssemblyStep::FunctionCode;
+    if (length == 0) return;
+    const Clock::time_point now = now_();
+    if (!onLine_) {  // nothing was asked: the line is busy all the same
+        lineBusyUntil_ = std::max(lineBusyUntil_, now);
+        Pump();
+        return;
+    }
+    lineBusyUntil_ = now;  // the driver speaks: the request has left the line
+    heardBytes_ = true;
+    const unsigned long exchange = exchanges_;
+    for (std::uint16_t i = 0; i < length; ++i) {
+        switch (assembler_.Take(bytes[i])) {
+        case ReplyAssembler::Step::Pending:
+            break;
+        case ReplyAssembler::Step::Complete:
+            Judge(assembler_.Frame());
+            break;
+        case ReplyAssembler::Step::Oversized: {
+            Outcome outcome;
+            outcome.kind = OutcomeKind::Damaged;
+            outcome.damage = Damage::ByteCount;
+            Finish(outcome);
+            break;
         }
-        return;
-    case AssemblyStep::FunctionCode:
-        replyFrame[1] = byte;
-        assemblyStep = (byte == ReadHoldingRegisters || byte == WriteSingleRegister || byte == WriteMultipleRegisters)
-                           ? AssemblyStep::ThirdByte
-                           : AssemblyStep::SlaveAddress;
-        return;
-    case AssemblyStep::ThirdByte:
-        replyFrame[2] = byte;
-        replyLength = 3;
-        if (replyFrame[1] == ReadHoldingRegisters) {
-            if (byte > LargestByteCount) {  // cannot be held: drop it and wait for the next start byte
-                assemblyStep = AssemblyStep::SlaveAddress;
-                replyLength = 0;
-                return;
-            }
-            bytesToCome = static_cast<std::uint8_t>(byte + 2);
-        } else {
-            bytesToCome = 5;
         }
-        assemblyStep = AssemblyStep::RestOfFrame;
-        return;
-    case AssemblyStep::RestOfFrame:
-        replyFrame[replyLength++] = byte;
-        if (--bytesToCome != 0) return;
-        // Process a copy with the assembler already back at waiting: a message box shown while
-        // the frame is processed runs a nested event loop, and bytes received then start afresh.
-        std::uint8_t frame[MaxFrameBytes];
-        const int frameLength = replyLength;
-        std::copy(replyFrame, replyFrame + frameLength, frame);
-        assemblyStep = AssemblyStep::SlaveAddress;
-        replyLength = 0;
-        ProcessReplyFrame(frame, frameLength);
-        return;
+        // The rest of the chunk came with the reply that ended: it only kept the line busy.
+        if (exchanges_ != exchange || !onLine_) return;
     }
+    WaitForSilence(now);
 }
 
-void ModbusMaster::ProcessReplyFrame(const std::uint8_t* frame, int length) {
-    // A damaged read reply, or one that is not the whole block, counts as no reply: the reply
-    // timer runs on, and its time-out action repeats the read or reports the time-out.
-    const bool rejectedRead = frame[1] == ReadHoldingRegisters &&
-                              (frame[2] != BlockByteCount || !HasValidCrc(frame, static_cast<std::size_t>(length)));
-    if (rejectedRead) return;
-    replyTimer_.SetEnabled(false);
-    if (frame[0] != slaveAddress) return;  // the address changed while the frame came in
-    if (frame[1] == requestFunction_) awaitingReply_ = false;  // answered, though an echo may be refused
-    switch (frame[1]) {
-    case ReadHoldingRegisters:
-        for (std::size_t i = 0; i < BlockWords; ++i)
-            image_[i] = static_cast<std::uint16_t>(frame[3 + 2 * i] << 8 | frame[4 + 2 * i]);
-        view_.SetProgress(100);
-        view_.ShowImage();
-        RunReplyAction(frame[1]);
-        return;
-    case WriteMultipleRegisters:
-        CheckEcho(frame, length, QT_TRANSLATE_NOOP("OperatorText", "接收校验错"));
-        return;
-    case WriteSingleRegister:
-        CheckEcho(frame, length, QT_TRANSLATE_NOOP("OperatorText", "返回帧格式错误!"));
-        return;
-    default:
-        return;
-    }
+// Each byte that arrives extends the wait by the silence that ends a reply cut short.
+void ModbusMaster::WaitForSilence(Clock::time_point now) {
+    deadline_ = std::max(deadline_, now + std::chrono::duration_cast<Clock::duration>(ReplySilence(baud_)));
+    timer_.Start(std::chrono::duration_cast<std::chrono::microseconds>(deadline_ - now));
 }
 
-// The echo of a write is not compared with the request: any CRC-correct echo completes it.
-void ModbusMaster::CheckEcho(const std::uint8_t* frame, int length, const char* crcMessage) {
-    if (!HasValidCrc(frame, static_cast<std::size_t>(length))) {
-        view_.ShowMessage(crcMessage);
+// Only the reply to the request on the line ends the exchange; any other frame is stray.
+void ModbusMaster::Judge(const ReplyFrame& frame) {
+    const Request& request = onLine_->request;
+    const bool crcGood = HasValidCrc(frame.bytes.data(), frame.length);
+    Outcome outcome;
+    if (frame.Function() == (request.function | ExceptionBit)) {
+        outcome.kind = crcGood ? OutcomeKind::Exception : OutcomeKind::Damaged;
+        outcome.damage = crcGood ? Damage::None : Damage::Crc;
+        outcome.exceptionCode = crcGood ? frame.bytes[2] : 0;
+        return Finish(outcome);
+    }
+    if (frame.Function() != request.function) return;
+    if (!crcGood) {
+        outcome.kind = OutcomeKind::Damaged;
+        outcome.damage = Damage::Crc;
+        return Finish(outcome);
+    }
+    if (request.function == ReadHoldingRegisters) {
+        if (frame.bytes[2] != 2 * request.count) {
+            outcome.kind = OutcomeKind::Damaged;
+            outcome.damage = Damage::ByteCount;
+            return Finish(outcome);
+        }
+        outcome.wordCount = request.count;
+        for (std::uint16_t i = 0; i < request.count; ++i) outcome.words[i] = WordAt(&frame.bytes[3 + 2 * i]);
+    } else {
+        outcome.wordCount = 2;
+        outcome.words[0] = WordAt(&frame.bytes[2]);
+        outcome.words[1] = WordAt(&frame.bytes[4]);
+    }
+    outcome.kind = OutcomeKind::Reply;
+    Finish(outcome);
+}
+
+void ModbusMaster::TimerExpired() {
+    if (!onLine_) {
+        Pump();
         return;
     }
-    view_.SetProgress(100);
-    RunReplyAction(frame[1]);
+    const unsigned long exchange = exchanges_;
+    line_.DeliverReceived();  // bytes already here may complete the reply or extend the wait
+    if (exchanges_ != exchange || !onLine_) return;
+    const Clock::time_point now = now_();
+    if (now < deadline_) {
+        timer_.Start(std::chrono::duration_cast<std::chrono::microseconds>(deadline_ - now));
+        return;
+    }
+    Finish(Outcome{});
+}
+
+void ModbusMaster::LineLost() {
+    if (onLine_) Finish(Outcome{});
+}
+
+// The exchange ends before its handler runs: a handler may send, or open a modal box whose
+// nested event loop brings further bytes and expiries.
+void ModbusMaster::Finish(Outcome outcome) {
+    Queued ended = std::move(*onLine_);
+    onLine_.reset();
+    timer_.Stop();
+    assembler_.Reset();
+    outcome.function = ended.request.function;
+    outcome.heardBytes = heardBytes_;
+    Deliver(ended, outcome);
+    Pump();
+}
+
+void ModbusMaster::Deliver(const Queued& exchange, const Outcome& outcome) {
+    if (observer_) observer_->ExchangeEnded(outcome);
+    if (!exchange.handler) return;
+    // While the operator's handler runs, its next step may still come: the monitor waits.
+    struct HandlerRunning {
+        int& running;
+        const bool counted;
+        HandlerRunning(int& count, bool counts) : running(count), counted(counts) { running += counted; }
+        ~HandlerRunning() { running -= counted; }
+    } running(operatorHandlersRunning_, exchange.chain != 0);
+    exchange.handler(outcome);
 }
 
 }  // namespace bldcfg

@@ -1,86 +1,117 @@
 #pragma once
-// The Modbus RTU master of the driver: the request procedures, the reply assembler and the
-// transaction model with its two action slots. One transaction at a time, no queue: a request
-// resets both slots, and the operation that sent it then attaches its own follow-up.
+// The Modbus RTU master of the driver, and the owner of its half-duplex line. One exchange at a
+// time: a request goes out only when the exchange before it has ended (its reply taken whole,
+// judged damaged, or its time-out passed) and the line has been quiet for 3.5 characters since
+// its last byte in either direction. A reply still arriving is never cut off: each byte extends
+// the wait, and a reply that stops arriving ends after a silence.
+//
+// The operator's requests come in chains: an operation sends its first request on a new chain,
+// and each further one from the outcome of the one before. A new chain abandons the one that was
+// running: its requests not yet sent, and whatever it sends later, are dropped, and their
+// handlers never run. The first requests of chains are never dropped: they go out in the order
+// made. The monitor's request waits until no request of the operator waits or is being answered.
 
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <optional>
 
-#include "link/RequestFrames.h"
+#include "link/ReplyAssembler.h"
 #include "link/Seams.h"
-#include "params/Registers.h"
+#include "link/Transaction.h"
 
 namespace bldcfg {
 
-using Action = std::function<void()>;
+// What the master tells about the line; every method may be left as it is.
+class LineObserver {
+public:
+    virtual ~LineObserver() = default;
+    virtual void RequestMade(const Frame& frame) { (void)frame; }  // queued, or sent at once
+    virtual void FrameSent(const Frame& frame) { (void)frame; }    // handed to the port
+    virtual void ExchangeEnded(const Outcome& outcome) { (void)outcome; }
+};
 
 class ModbusMaster {
 public:
-    ModbusMaster(ParameterImage& image, SerialLine& line, ReplyTimer& replyTimer, OperatorView& view);
+    using Clock = std::chrono::steady_clock;
+    using SteadyClock = std::function<Clock::time_point()>;
+    using Chain = unsigned long;
 
-    // Requests. Each sends its frame, sets replyAction to NoAction and timeoutAction to
-    // ReportTimeout, and returns at once; none touches the reply timer. False when the port
-    // refused the frame (closed): no reply can come.
-    bool WriteRegister(std::uint16_t address, std::uint16_t value);
-    bool ReadRegisters(std::uint16_t address, std::uint16_t count);
-    bool WriteRegisters(std::uint16_t address, const std::uint16_t* values, std::uint16_t count);
+    ModbusMaster(SerialLine& line, LineTimer& timer, SteadyClock now = Clock::now);
+    ModbusMaster(const ModbusMaster&) = delete;
+    ModbusMaster& operator=(const ModbusMaster&) = delete;
+
+    // The slave address of the requests made from now on, and the one their replies start with.
+    void SetSlaveAddress(std::uint8_t address) { slaveAddress_ = address; }
+    std::uint8_t SlaveAddress() const { return slaveAddress_; }
+    // The port's rate: it sets the line times of the exchanges that start from now on.
+    void SetBaudRate(unsigned baud);
+    unsigned BaudRate() const { return baud_; }
+    void SetObserver(LineObserver* observer) { observer_ = observer; }
+
+    // Starts a chain of the operator's, abandoning the one that was running.
+    Chain NewChain();
+    bool IsCurrent(Chain chain) const { return chain == chain_; }
+    // Queues a request of `chain`. False, and nothing queued, when the chain has been abandoned.
+    // When the port refuses the frame the handler gets NotSent, possibly before Send returns.
+    bool Send(Chain chain, const Request& request, OutcomeHandler handler);
+    // The monitor's request: it goes out when the line is free and the operator has nothing
+    // waiting or being answered. It replaces a monitor request not sent yet.
+    void SendWhenIdle(const Request& request, OutcomeHandler handler);
+    // Drops the monitor's request not sent yet.
+    void CancelWhenIdle() { monitorRequest_.reset(); }
 
     // Received bytes, any chunk size.
     void ReceiveBytes(const std::uint8_t* bytes, std::uint16_t length);
-    // Expiry of the reply timer: runs timeoutAction.
-    void ReplyTimerExpired();
-    // Drops a frame that stopped short, so that the next reply is assembled from its first byte.
-    void DiscardPartialReply();
-    // From a request the port took until its reply has been validated, its echo refused, or its
-    // time-out action has run without sending again.
-    bool AwaitingReply() const { return awaitingReply_; }
+    // Expiry of the line timer.
+    void TimerExpired();
+    // The port has closed under the exchange (its device went away): it ends now as its
+    // time-out would.
+    void LineLost();
 
-    void NoAction() {}
-    void ReportTimeout();
-    // The image word takes `value` only when a reply to the write just sent has been validated.
-    void DeferImageUpdate(std::uint16_t& word, std::uint16_t value);
-    void CommitPendingValue();
-
-    std::uint8_t slaveAddress = 0;
-    Action replyAction;    // empty until the first request: running it does nothing
-    Action timeoutAction;
-
-    // For the poll schedule, which sends only while the line is idle. onRequestSent runs after
-    // each request has gone to the line, with false when the port refused it (closed).
-    // onLineIdle runs when a transaction has ended and nothing new was sent: its time-out action,
-    // or its reply action after a reply of the function the request asked for, ran without
-    // sending a request.
-    std::function<void(bool taken)> onRequestSent;
-    std::function<void()> onLineIdle;
-
-    // Reply assembler: where the next byte goes, the frame so far and the bytes still to come.
-    enum class AssemblyStep { SlaveAddress, FunctionCode, ThirdByte, RestOfFrame };
-    AssemblyStep assemblyStep = AssemblyStep::SlaveAddress;
-    std::uint8_t replyFrame[MaxFrameBytes] = {};
-    int replyLength = 0;
-    std::uint8_t bytesToCome = 0;
+    // An exchange is on the line.
+    bool Exchanging() const { return onLine_.has_value(); }
+    // An exchange is on the line, or a request waits.
+    bool Busy() const { return Exchanging() || !operatorQueue_.empty() || monitorRequest_.has_value(); }
 
 private:
-    void ResetSlots();
-    bool Send(const Frame& frame);
-    void AssembleByte(std::uint8_t byte);
-    void ProcessReplyFrame(const std::uint8_t* frame, int length);
-    void CheckEcho(const std::uint8_t* frame, int length, const char* crcMessage);
-    void RunReplyAction(std::uint8_t replyFunction);
-    void Run(const Action& slot, bool endsTransaction);
+    struct Queued {
+        Frame frame;
+        Request request;
+        OutcomeHandler handler;
+        Chain chain = 0;          // 0: the monitor's
+        bool opensChain = false;  // the first request of its chain
+    };
 
-    ParameterImage& image_;
+    Queued Make(const Request& request, OutcomeHandler handler, Chain chain);
+    void Pump();
+    bool LineQuiet();
+    bool Transmit(const Queued& next);
+    void Judge(const ReplyFrame& frame);
+    void Finish(Outcome outcome);
+    void Deliver(const Queued& exchange, const Outcome& outcome);
+    void WaitForSilence(Clock::time_point now);
+
     SerialLine& line_;
-    ReplyTimer& replyTimer_;
-    OperatorView& view_;
-    std::uint16_t* pendingWord_ = nullptr;
-    std::uint16_t pendingValue_ = 0;
-    std::uint8_t requestFunction_ = 0;  // of the request in flight; 0 before the first
-    unsigned long requestsSent_ = 0;
-    bool awaitingReply_ = false;
-};
+    LineTimer& timer_;
+    SteadyClock now_;
+    LineObserver* observer_ = nullptr;
+    std::uint8_t slaveAddress_ = 0;
+    unsigned baud_ = 9600;
 
-// The transmit-log line of a frame: each byte as two uppercase hex digits and one space.
-std::string HexLogLine(const std::uint8_t* data, std::size_t length);
+    Chain chain_ = 0;
+    Chain lastChainSent_ = 0;  // the chain of the last request queued
+    std::deque<Queued> operatorQueue_;
+    std::optional<Queued> monitorRequest_;
+    int operatorHandlersRunning_ = 0;  // a continuation of the operator's may still be queued
+
+    std::optional<Queued> onLine_;
+    unsigned long exchanges_ = 0;  // exchanges begun, to tell one from the next
+    Clock::time_point deadline_{};
+    Clock::time_point lineBusyUntil_{};  // the last byte on the line, either way
+    bool heardBytes_ = false;
+    ReplyAssembler assembler_;
+};
 
 }  // namespace bldcfg

@@ -38,6 +38,18 @@ bool HasValidCrc(const std::uint8_t* frame, std::size_t length) {
     return ModbusCrc16(frame, length - 2) == carried;
 }
 
+std::string HexLogLine(const std::uint8_t* data, std::size_t length) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string line;
+    line.reserve(3 * length);
+    for (std::size_t i = 0; i < length; ++i) {
+        line += digits[data[i] >> 4];
+        line += digits[data[i] & 0x0F];
+        line += ' ';
+    }
+    return line;
+}
+
 Frame ReadRegistersFrame(std::uint8_t slave, std::uint16_t address, std::uint16_t count) {
     return HeaderFrame(slave, ReadHoldingRegisters, address, count);
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace bldcfg {
 
@@ -27,6 +28,9 @@ Frame WriteRegistersFrame(std::uint8_t slave, std::uint16_t address, const std::
 
 // Appends the CRC of the first `length` bytes at `length`, low byte first; returns the new length.
 std::uint16_t AppendCrc(std::uint8_t* frame, std::uint16_t length);
+
+// The transmit-log line of a frame: each byte as two uppercase hex digits and one space.
+std::string HexLogLine(const std::uint8_t* data, std::size_t length);
 
 // True when the last two bytes of the frame are the CRC of the bytes before them.
 bool HasValidCrc(const std::uint8_t* frame, std::size_t length);

@@ -1,7 +1,8 @@
 #pragma once
-// The three seams through which the protocol core and the operator logic reach the outside
-// world. The program implements them with Qt; the tests with fakes.
+// The seams through which the protocol core and the operator logic reach the outside world. The
+// program implements them with Qt; the tests with fakes.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +17,17 @@ public:
     virtual ~SerialLine() = default;
     // Copies the frame and queues it for sending; false, and nothing sent, when the port is closed.
     virtual bool WriteFrame(const std::uint8_t* data, std::uint16_t length) = 0;
+    // Hands over at once the bytes that have been received and not handed over yet: a time-out
+    // that expires in the same turn of the event loop as their arrival must not miss them.
+    virtual void DeliverReceived() {}
+};
+
+// The master's timer: expires once, `after` from now; a pending expiry is replaced.
+class LineTimer {
+public:
+    virtual ~LineTimer() = default;
+    virtual void Start(std::chrono::microseconds after) = 0;
+    virtual void Stop() = 0;
 };
 
 // The reply timer. Enabling an enabled timer, or setting the interval it already has,

@@ -156,6 +156,17 @@ bool SerialPort::WriteFrame(const std::uint8_t* data, std::uint16_t length) {
     return port_.write(bytes + sent, length - sent) == length - sent;
 }
 
+// The device is asked only when it has bytes: QSerialPort reports a wait that finds none as an
+// error of the port.
+void SerialPort::DeliverReceived() {
+    if (!port_.isOpen()) return;
+#ifdef Q_OS_UNIX
+    pollfd device{static_cast<int>(port_.handle()), POLLIN, 0};
+    if (::poll(&device, 1, 0) > 0 && (device.revents & POLLIN) != 0) port_.waitForReadyRead(0);
+#endif
+    DeliverWaiting();
+}
+
 void SerialPort::DeliverWaiting() {
     if (port_.bytesAvailable() > 0) Deliver(port_.readAll());
 }

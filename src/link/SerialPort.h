@@ -51,6 +51,7 @@ public:
     bool DeviceExists() const;
 
     bool WriteFrame(const std::uint8_t* data, std::uint16_t length) override;
+    void DeliverReceived() override;
 
 private:
     void WatchEventLoop();

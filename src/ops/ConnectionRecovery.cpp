@@ -8,10 +8,9 @@ ConnectionRecovery::ConnectionRecovery(ModbusMaster& master) : master_(master) {
 void ConnectionRecovery::DeviceLost() {
     waiting_ = true;
     resumeMonitoring_ = pauseMonitoring && pauseMonitoring();
-    master_.DiscardPartialReply();  // the returned device starts afresh
     if (onLost) onLost();
-    // Run as the reply timer would; a read-all finds its repetition refused and gives up.
-    if (master_.AwaitingReply()) master_.ReplyTimerExpired();
+    // As a time-out would; a read-all finds its repetition refused and gives up.
+    master_.LineLost();
 }
 
 void ConnectionRecovery::Reconnected() {

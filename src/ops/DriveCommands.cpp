@@ -5,7 +5,6 @@
 namespace bldcfg {
 namespace {
 
-constexpr int ReadAllPeriodMs = 200;
 constexpr int ReadAllRepetitions = 50;
 constexpr int WaitingGauge = 50;
 constexpr std::uint16_t TestInputMode = 130;
@@ -14,46 +13,42 @@ constexpr const char* NoReplyQuestion =
 const std::vector<OperatorText> SearchChoices = {QT_TRANSLATE_NOOP("OperatorText", "搜索"),
                                                  QT_TRANSLATE_NOOP("OperatorText", "取消")};
 
+// Every read asks for the whole block.
+Request BlockRead() { return ReadRequest(BlockStart, BlockWords); }
+
 }  // namespace
 
-DriveCommands::DriveCommands(ModbusMaster& master, ParameterImage& image, ReplyTimer& timer,
-                             OperatorView& view)
-    : master_(master), image_(image), replyTimer_(timer), view_(view) {}
-
-// Every read asks for the whole block: the master accepts only a read reply of 64 data bytes.
-bool DriveCommands::ReadAll() { return master_.ReadRegisters(BlockStart, BlockWords); }
+DriveCommands::DriveCommands(OperatorLink& link, ParameterImage& image, OperatorView& view)
+    : link_(link), image_(image), view_(view) {}
 
 void DriveCommands::ReadDriver(bool portToggleShowsClosed) {
     if (portToggleShowsClosed) {
         view_.ShowMessage(QT_TRANSLATE_NOOP("OperatorText", "请连接伺服驱动器，并选择与之相连的串口打开!"));
         return;
     }
+    chain_ = link_.Begin();
     ReadAllWithRetries();
 }
 
-bool DriveCommands::ReadAllWithRetries() {
-    const bool taken = ReadAll();
-    // A timer that already runs at this period keeps its period: the first expiry may come early.
-    replyTimer_.SetInterval(ReadAllPeriodMs);
-    replyTimer_.SetEnabled(true);
+void DriveCommands::ReadAllWithRetries() {
     view_.SetProgress(WaitingGauge);
-    master_.timeoutAction = [this] { RetryReadAll(); };
-    return taken;
+    link_.Send(chain_, BlockRead(), {}, [this](const Outcome& failure) { RetryReadAll(failure); });
 }
 
-void DriveCommands::RetryReadAll() {
-    replyTimer_.SetEnabled(false);
+// No reply, a damaged one or an exception: the read goes out again. A read the port refuses
+// (closed, its device gone) can never be answered: the read-all gives up at once.
+void DriveCommands::RetryReadAll(const Outcome& failure) {
     const bool exhausted = ++retryCount > ReadAllRepetitions;
-    // The timer is off, so a repetition starts a fresh period. One that the port refuses (closed,
-    // its device gone) can never be answered: the read-all gives up at once.
-    if (!exhausted && ReadAllWithRetries()) return;
-    // Reset before the modal box: bytes that arrive while it is open may start the timer.
-    // timeoutAction keeps RetryReadAll.
+    if (!exhausted && failure.kind != OutcomeKind::NotSent) {
+        ReadAllWithRetries();
+        return;
+    }
+    // Reset before the modal box: a read-all started while it is open counts from 0.
     retryCount = 0;
     if (exhausted && searchDriver)
         OfferSearch();
     else
-        master_.ReportTimeout();
+        link_.ReportTimeout();
 }
 
 // No reply to fifty-one reads: the driver may be on another baud rate or address. Cancelling
@@ -66,31 +61,34 @@ void DriveCommands::OfferSearch() {
 
 // The image learns the driver's new state only from the read that follows the echo.
 void DriveCommands::CommandStatusWord(std::uint16_t command) {
-    master_.WriteRegister(RegisterAddress(StatusWord), command);
-    master_.replyAction = [this] { RefreshParameters(); };
+    chain_ = link_.Begin();
+    link_.Send(chain_, WriteRequest(RegisterAddress(StatusWord), command), [this](const Outcome&) { RefreshParameters(); });
 }
 
 void DriveCommands::DisableDrive() { CommandStatusWord(SoftwareDisableCommand); }
 void DriveCommands::EnableDrive() { CommandStatusWord(SoftwareEnableCommand); }
 void DriveCommands::ClearAlarms() { CommandStatusWord(SoftwareEnableCommand); }
 
-void DriveCommands::RefreshParameters() { ReadAll(); }
+void DriveCommands::RefreshParameters() { link_.Send(chain_, BlockRead()); }
 
 void DriveCommands::SaveToEeprom() {
-    ReadAll();
-    master_.replyAction = [this] { SaveEepromIfStopped(); };
+    chain_ = link_.Begin();
+    link_.Send(chain_, BlockRead(), [this](const Outcome&) { SaveEepromIfStopped(); });
 }
 
 bool DriveStopped(const ParameterImage& image) { return image[StatusWord] != 0; }
 
 void DriveCommands::SaveEepromIfStopped() {
+    if (!link_.IsCurrent(chain_)) return;
     if (!DriveStopped(image_)) {
         view_.ShowMessage(QT_TRANSLATE_NOOP("OperatorText", "请按\"软件禁能\"停机后再保存EEPROM"));
         return;
     }
-    master_.WriteRegister(RegisterAddress(ModelCode), SaveEepromCommand);
+    link_.Send(chain_, WriteRequest(RegisterAddress(ModelCode), SaveEepromCommand));
 }
 
-void DriveCommands::WriteTestInputMode() { master_.WriteRegister(RegisterAddress(InputMode), TestInputMode); }
+void DriveCommands::WriteTestInputMode() {
+    link_.Send(link_.Begin(), WriteRequest(RegisterAddress(InputMode), TestInputMode));
+}
 
 }  // namespace bldcfg

@@ -7,9 +7,9 @@
 
 namespace bldcfg {
 
-SpeedDialog::SpeedDialog(const SpeedDialogRegisters& words, ModbusMaster& master, ParameterImage& image,
+SpeedDialog::SpeedDialog(const SpeedDialogRegisters& words, OperatorLink& link, ParameterImage& image,
                          OperatorView& view)
-    : registers_(words), master_(master), image_(image), view_(view) {}
+    : registers_(words), link_(link), image_(image), view_(view) {}
 
 std::vector<std::string> SpeedDialog::OpeningTexts() const {
     std::vector<std::string> texts;
@@ -23,8 +23,8 @@ void SpeedDialog::EnterSpeed(std::size_t edit, const std::string& text) {
     const std::size_t word = registers_.firstWord + edit;
     const std::optional<std::uint16_t> raw = SpeedEntry(text, view_);
     if (!raw) return;
-    master_.WriteRegister(RegisterAddress(word), *raw);
-    master_.DeferImageUpdate(image_[word], *raw);
+    const std::uint16_t value = *raw;
+    link_.Send(link_.Begin(), WriteRequest(RegisterAddress(word), value), [this, word, value](const Outcome&) { image_[word] = value; });
 }
 
 void SpeedDialog::Confirm(const std::vector<std::string>& texts) {
@@ -37,10 +37,10 @@ void SpeedDialog::Confirm(const std::vector<std::string>& texts) {
     // The image changes now, whether or not the driver answers.
     for (std::size_t k = 0; k < registers_.editCount; ++k) image_[registers_.firstWord + k] = raws[k];
     const std::uint16_t address = RegisterAddress(registers_.firstWord);
-    if (registers_.confirmWrite == ConfirmWrite::SingleRegister)
-        master_.WriteRegister(address, image_[registers_.firstWord]);
-    else
-        master_.WriteRegisters(address, &image_[registers_.firstWord], static_cast<std::uint16_t>(registers_.editCount));
+    const Request write = registers_.confirmWrite == ConfirmWrite::SingleRegister
+                              ? WriteRequest(address, image_[registers_.firstWord])
+                              : WriteRequest(address, &image_[registers_.firstWord], static_cast<std::uint16_t>(registers_.editCount));
+    link_.Send(link_.Begin(), write);
 }
 
 }  // namespace bldcfg

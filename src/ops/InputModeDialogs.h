@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "link/ModbusMaster.h"
+#include "ops/OperatorLink.h"
 #include "params/Registers.h"
 
 namespace bldcfg {
@@ -33,7 +33,7 @@ constexpr SpeedDialogRegisters IndependentSegmentSpeeds{SegmentSpeed, 4, Confirm
 
 class SpeedDialog {
 public:
-    SpeedDialog(const SpeedDialogRegisters& words, ModbusMaster& master, ParameterImage& image, OperatorView& view);
+    SpeedDialog(const SpeedDialogRegisters& words, OperatorLink& link, ParameterImage& image, OperatorView& view);
 
     std::size_t EditCount() const { return registers_.editCount; }
 
@@ -53,7 +53,7 @@ public:
 
 private:
     const SpeedDialogRegisters registers_;
-    ModbusMaster& master_;
+    OperatorLink& link_;
     ParameterImage& image_;
     OperatorView& view_;
 };

@@ -28,8 +28,8 @@ const ParameterInfo& SettingOf(EntryField field) { return Parameter(FieldSetting
 
 bool TakesPoint(EntryField field) { return TakesDecimals(SettingOf(field).scale); }
 
-ParameterEntry::ParameterEntry(ModbusMaster& master, ParameterImage& image, OperatorView& view)
-    : master_(master), image_(image), view_(view) {}
+ParameterEntry::ParameterEntry(OperatorLink& link, ParameterImage& image, OperatorView& view)
+    : link_(link), image_(image), view_(view) {}
 
 void ParameterEntry::KeyPress(EntryField field, char16_t& key, const std::string& text) {
     if (!IsAcceptedKey(key, TakesPoint(field))) {
@@ -63,9 +63,9 @@ void ParameterEntry::SelectEnablePolarity(int index) { SendPolarity(ParameterId:
 void ParameterEntry::SelectDirectionPolarity(int index) { SendPolarity(ParameterId::DirectionPolarity, index); }
 void ParameterEntry::SelectBrakePolarity(int index) { SendPolarity(ParameterId::BrakePolarity, index); }
 
+// The echo says the driver took the value, even after the operator has moved on.
 void ParameterEntry::SendDeferred(std::size_t word, std::uint16_t value) {
-    master_.WriteRegister(RegisterAddress(word), value);
-    master_.DeferImageUpdate(image_[word], value);
+    link_.Send(link_.Begin(), WriteRequest(RegisterAddress(word), value), [this, word, value](const Outcome&) { image_[word] = value; });
 }
 
 // The image takes the bit before the write goes out, whatever the reply.
@@ -73,7 +73,7 @@ void ParameterEntry::SendPolarity(ParameterId polarity, int index) {
     const ParameterInfo& bit = Parameter(polarity);
     std::uint16_t& word = image_[bit.word];
     word = WithField(bit, word, index != 0 ? 1 : 0);
-    master_.WriteRegister(RegisterAddress(bit.word), word);
+    link_.Send(link_.Begin(), WriteRequest(RegisterAddress(bit.word), word));
 }
 
 }  // namespace bldcfg

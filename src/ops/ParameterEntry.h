@@ -5,8 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "link/ModbusMaster.h"
-#include "link/Seams.h"
+#include "ops/OperatorLink.h"
 #include "params/ParameterTable.h"
 #include "params/Registers.h"
 
@@ -30,14 +29,14 @@ bool TakesPoint(EntryField field);
 
 class ParameterEntry {
 public:
-    ParameterEntry(ModbusMaster& master, ParameterImage& image, OperatorView& view);
+    ParameterEntry(OperatorLink& link, ParameterImage& image, OperatorView& view);
 
     // The key filter of every field: a character the field does not take becomes 0 (discarded).
     // Enter passes and sends the field's text.
     void KeyPress(EntryField field, char16_t& key, const std::string& text);
 
     // Converts the text, refuses a value that does not fit the register, caps the current limit
-    // by model, then writes the register and defers the image update to the echo. Text that is
+    // by model, then writes the register; the image takes the value from its echo. Text that is
     // not a number throws ConversionError before anything is sent.
     void EnterPressed(EntryField field, const std::string& text);
 
@@ -57,7 +56,7 @@ private:
     void SendDeferred(std::size_t word, std::uint16_t value);
     void SendPolarity(ParameterId polarity, int index);
 
-    ModbusMaster& master_;
+    OperatorLink& link_;
     ParameterImage& image_;
     OperatorView& view_;
 };

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "link/LineTime.h"
 #include "ops/ParameterFile.h"
 #include "ops/SettingsComparison.h"
 #include "params/ParameterTable.h"
@@ -13,8 +12,6 @@ namespace {
 
 constexpr int GaugeMaximum = 100;
 constexpr int UploadCount = static_cast<int>(UploadTable.size());
-constexpr int BlockReadBytes = 8;
-constexpr int BlockReplyBytes = 5 + 2 * static_cast<int>(BlockWords);
 
 // The value as the window shows it: a list's item, or the number with its unit.
 OperatorText WindowValue(const ParameterInfo& parameter, const ParameterImage& image) {
@@ -41,13 +38,8 @@ OperatorText MismatchReport(const std::vector<UploadMismatch>& mismatches, const
 
 }  // namespace
 
-ParameterUpload::ParameterUpload(ModbusMaster& master, ParameterImage& image, ReplyTimer& replyTimer,
-                                 OperatorView& view)
-    : master_(master), image_(image), replyTimer_(replyTimer), view_(view) {}
-
-void ParameterUpload::SetBaudRate(unsigned baud) {
-    if (baud > 0) baud_ = baud;
-}
+ParameterUpload::ParameterUpload(OperatorLink& link, ParameterImage& image, OperatorView& view)
+    : link_(link), image_(image), view_(view) {}
 
 void ParameterUpload::LoadAndUpload(const std::filesystem::path& path) {
     const FileResult loaded = LoadParameterFile(path, image_);
@@ -58,6 +50,7 @@ void ParameterUpload::LoadAndUpload(const std::filesystem::path& path) {
     view_.ShowSettings();
     view_.SetProgress(0);
     uploadIndex = 0;
+    chain_ = link_.Begin();
     UploadNextParameter();
 }
 
@@ -68,30 +61,31 @@ void ParameterUpload::SaveToFile(const std::filesystem::path& path) {
 }
 
 void ParameterUpload::UploadNextParameter() {
+    if (!link_.IsCurrent(chain_)) return;
     if (uploadIndex >= UploadCount) {
         ReadBack();
         return;
     }
     const UploadEntry& entry = UploadTable[static_cast<std::size_t>(uploadIndex)];
     written_[entry.word] = image_[entry.word];
-    master_.WriteRegister(entry.address, written_[entry.word]);
-    master_.replyAction = [this] { UploadNextParameter(); };
     ++uploadIndex;
     view_.SetProgress(GaugeMaximum * uploadIndex / UploadCount);
+    link_.Send(chain_, WriteRequest(entry.address, written_[entry.word]), [this](const Outcome&) { UploadNextParameter(); });
 }
 
-// A read like any other: no reply within the time the exchange takes at the port's rate is a
-// time-out. The gauge stays at 100 meanwhile.
+// A read that gets no good reply in its time is a time-out, whether or not a byte came. The gauge
+// stays at 100 meanwhile.
 void ParameterUpload::ReadBack() {
-    master_.ReadRegisters(BlockStart, BlockWords);
-    master_.replyAction = [this] { VerifyReadBack(); };
-    replyTimer_.SetInterval(ReplyTimeoutMs(BlockReadBytes, BlockReplyBytes, baud_));
-    replyTimer_.SetEnabled(true);
+    link_.Send(chain_, ReadRequest(BlockStart, BlockWords), [this](const Outcome&) { VerifyReadBack(); },
+               [this](const Outcome& failure) {
+                   if (failure.kind != OutcomeKind::NotSent) link_.ReportTimeout();
+               });
 }
 
 // The block read back is already in the image and on show: the driver's values are what the
 // operator sees once the report is closed.
 void ParameterUpload::VerifyReadBack() {
+    if (!link_.IsCurrent(chain_)) return;
     const std::vector<UploadMismatch> mismatches = VerifyUpload(written_, image_);
     if (!mismatches.empty()) view_.ShowMessage(MismatchReport(mismatches, written_, image_));
 }

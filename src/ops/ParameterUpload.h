@@ -8,8 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "link/ModbusMaster.h"
-#include "link/Seams.h"
+#include "ops/OperatorLink.h"
 #include "params/Registers.h"
 
 namespace bldcfg {
@@ -50,10 +49,7 @@ constexpr std::array<UploadEntry, 24> UploadTable = {{
 
 class ParameterUpload {
 public:
-    ParameterUpload(ModbusMaster& master, ParameterImage& image, ReplyTimer& replyTimer, OperatorView& view);
-
-    // The port's rate, which sets how long the read-back may take.
-    void SetBaudRate(unsigned baud);
+    ParameterUpload(OperatorLink& link, ParameterImage& image, OperatorView& view);
 
     // "从文件装载" once a file is chosen: loads it (on failure shows why and stops), shows the
     // settings and starts the upload from the first entry.
@@ -61,21 +57,19 @@ public:
     // "保存参数到文件" once a name is chosen; shows why when the save fails.
     void SaveToFile(const std::filesystem::path& path);
 
-    // A reply action: sends the entry at uploadIndex and stays the reply action, so that each
-    // validated echo sends the next entry. The echo of the last entry reads the block back.
-    void UploadNextParameter();
-
     int uploadIndex = 0;  // entries sent, 0 to 24
 
 private:
+    // Sends the entry at uploadIndex; its echo sends the next. The echo of the last entry reads
+    // the block back. Another act of the operator ends the upload after the entry in flight.
+    void UploadNextParameter();
     void ReadBack();
     void VerifyReadBack();
 
-    ModbusMaster& master_;
+    OperatorLink& link_;
     ParameterImage& image_;
-    ReplyTimer& replyTimer_;
     OperatorView& view_;
-    unsigned baud_ = 9600;
+    OperatorLink::Chain chain_ = 0;
     ParameterImage written_{};  // the uploaded words as they were sent
 };
 

@@ -9,7 +9,7 @@ class AnalogInputDialog : public SpeedDialogWindow {
     Q_OBJECT
 
 public:
-    AnalogInputDialog(ModbusMaster& master, ParameterImage& image, OperatorView& view, QWidget* mainWindow);
+    AnalogInputDialog(OperatorLink& link, ParameterImage& image, OperatorView& view, QWidget* mainWindow);
 
     QLineEdit* speedEdit;
 };

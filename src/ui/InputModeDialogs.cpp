@@ -4,13 +4,13 @@
 
 namespace bldcfg {
 
-InputModeDialogs::InputModeDialogs(ModbusMaster& master, ParameterImage& image, OperatorView& view,
+InputModeDialogs::InputModeDialogs(OperatorLink& link, ParameterImage& image, OperatorView& view,
                                    QWidget* mainWindow)
-    : analogInputDialog(new AnalogInputDialog(master, image, view, mainWindow)),
-      pwmInputDialog(new PwmInputDialog(master, image, view, mainWindow)),
-      internalSpeedDialog(new InternalSpeedDialog(master, image, view, mainWindow)),
-      multiSpeedMode1Dialog(new MultiSpeedMode1Dialog(master, image, view, mainWindow)),
-      multiSpeedMode2Dialog(new MultiSpeedMode2Dialog(master, image, view, mainWindow)) {
+    : analogInputDialog(new AnalogInputDialog(link, image, view, mainWindow)),
+      pwmInputDialog(new PwmInputDialog(link, image, view, mainWindow)),
+      internalSpeedDialog(new InternalSpeedDialog(link, image, view, mainWindow)),
+      multiSpeedMode1Dialog(new MultiSpeedMode1Dialog(link, image, view, mainWindow)),
+      multiSpeedMode2Dialog(new MultiSpeedMode2Dialog(link, image, view, mainWindow)) {
     analogInputDialog->setObjectName(QStringLiteral("analogInputDialog"));
     pwmInputDialog->setObjectName(QStringLiteral("pwmInputDialog"));
     internalSpeedDialog->setObjectName(QStringLiteral("internalSpeedDialog"));

@@ -11,7 +11,7 @@ namespace bldcfg {
 
 class InputModeDialogs {
 public:
-    InputModeDialogs(ModbusMaster& master, ParameterImage& image, OperatorView& view, QWidget* mainWindow);
+    InputModeDialogs(OperatorLink& link, ParameterImage& image, OperatorView& view, QWidget* mainWindow);
 
     // "配置": shows the dialog of the selected input mode modally and returns when it closes. Any
     // other index, -1 when nothing is selected, opens nothing.

@@ -2,9 +2,9 @@
 
 namespace bldcfg {
 
-InternalSpeedDialog::InternalSpeedDialog(ModbusMaster& master, ParameterImage& image, OperatorView& view,
+InternalSpeedDialog::InternalSpeedDialog(OperatorLink& link, ParameterImage& image, OperatorView& view,
                                          QWidget* mainWindow)
-    : SpeedDialogWindow(InternalSetpointSpeeds, tr("内部给定设置"), {281, 164}, master, image, view,
+    : SpeedDialogWindow(InternalSetpointSpeeds, tr("内部给定设置"), {281, 164}, link, image, view,
                         mainWindow),
       speedEdit(AddSpeedRow({tr("内部给定："), {44, 36, 60, 13}, Sizing::AutoSize, {120, 32, 93, 21},
                              {224, 36, 24, 13}, Sizing::AutoSize})) {

@@ -9,7 +9,7 @@ class InternalSpeedDialog : public SpeedDialogWindow {
     Q_OBJECT
 
 public:
-    InternalSpeedDialog(ModbusMaster& master, ParameterImage& image, OperatorView& view, QWidget* mainWindow);
+    InternalSpeedDialog(OperatorLink& link, ParameterImage& image, OperatorView& view, QWidget* mainWindow);
 
     QLineEdit* speedEdit;
 };

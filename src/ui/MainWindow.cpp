@@ -182,7 +182,7 @@ MainWindow::MainWindow(QString settingsPath, PortScan scanPorts, QWidget* parent
 
     ConnectHandlers();
     RestoreSettings();
-    inputModeDialogs = std::make_unique<InputModeDialogs>(master, image, *this, this);
+    inputModeDialogs = std::make_unique<InputModeDialogs>(link, image, *this, this);
 }
 
 void MainWindow::ConnectHandlers() {
@@ -192,7 +192,7 @@ void MainWindow::ConnectHandlers() {
         else
             master.ReceiveBytes(buffer, length);
     });
-    replyTimer.onExpired = Guarded([this] { master.ReplyTimerExpired(); });
+    lineTimer.onExpired = Guarded([this] { master.TimerExpired(); });
     searchTimer.onExpired = Guarded([this] { search.scan.ReplyTimerExpired(); });
     // After the read-all's chain has unwound, not from inside it.
     commands.searchDriver = [this] { QMetaObject::invokeMethod(this, Guarded([this] { SearchDriver(); }), Qt::QueuedConnection); };
@@ -611,7 +611,7 @@ void MainWindow::ShowConnectionLost() {
 
 void MainWindow::ShowReconnected() {
     connectionButton->setText(tr(ClosePortSource));
-    monitorPage->PortOpened(serialPort.baudRate);
+    monitorPage->PortOpened();
     ShowTitle();
 }
 
@@ -626,8 +626,8 @@ void MainWindow::ToggleConnection() {
         serialPort.portName = portList->currentText();
         serialPort.baudRate = StrToInt(baudRateList->currentText().toStdString());
         serialPort.Open();
-        upload.SetBaudRate(static_cast<unsigned>(serialPort.baudRate));
-        monitorPage->PortOpened(serialPort.baudRate);
+        master.SetBaudRate(static_cast<unsigned>(serialPort.baudRate));
+        monitorPage->PortOpened();
         // Only now: after a failed open the caption must still say that the port is closed.
         connectionButton->setText(tr(ClosePortSource));
     } else {
@@ -635,7 +635,7 @@ void MainWindow::ToggleConnection() {
         monitorPage->PortClosed();
         serialPort.Close();
     }
-    master.slaveAddress = static_cast<std::uint8_t>(StrToInt(terminalNumberEdit->text().toStdString()) & 0xFF);
+    master.SetSlaveAddress(static_cast<std::uint8_t>(StrToInt(terminalNumberEdit->text().toStdString()) & 0xFF));
 }
 
 bool MainWindow::PortShownClosed() const { return connectionButton->text() == tr(OpenPortSource); }
@@ -666,9 +666,9 @@ void MainWindow::UseDriver(const FoundDriver& driver) {
     baudRateList->setCurrentIndex(baudRateList->findText(QString::number(driver.baud)));
     terminalNumberEdit->setText(QString::number(driver.address));
     serialPort.SwitchBaudRate(static_cast<int>(driver.baud));
-    upload.SetBaudRate(driver.baud);
-    monitorPage->PortOpened(serialPort.baudRate);
-    master.slaveAddress = driver.address;
+    master.SetBaudRate(driver.baud);
+    monitorPage->PortOpened();
+    master.SetSlaveAddress(driver.address);
     ReadDriver();
 }
 

@@ -16,6 +16,7 @@
 #include "link/ModbusMaster.h"
 #include "link/PortList.h"
 #include "link/PortReopener.h"
+#include "link/QtLineTimer.h"
 #include "link/QtReplyTimer.h"
 #include "link/QtSingleShotTimer.h"
 #include "link/SettingsFile.h"
@@ -23,6 +24,7 @@
 #include "ops/ConnectionRecovery.h"
 #include "ops/CsvRecorder.h"
 #include "ops/DriveCommands.h"
+#include "ops/OperatorLink.h"
 #include "ops/DriverSearch.h"
 #include "ops/ParameterEntry.h"
 #include "ops/ParameterUpload.h"
@@ -96,11 +98,12 @@ public:
     // The components without a place on the screen, and the core they drive.
     ParameterImage image{};
     SerialPort serialPort;
-    QtReplyTimer replyTimer;
-    ModbusMaster master{image, serialPort, replyTimer, *this};
-    DriveCommands commands{master, image, replyTimer, *this};
-    ParameterEntry entry{master, image, *this};
-    ParameterUpload upload{master, image, replyTimer, *this};
+    QtLineTimer lineTimer;
+    ModbusMaster master{serialPort, lineTimer};
+    OperatorLink link{master, image, *this};
+    DriveCommands commands{link, image, *this};
+    ParameterEntry entry{link, image, *this};
+    ParameterUpload upload{link, image, *this};
     // A port whose device went away: the window waits for it to come back.
     PortReopener portReopener{serialPort};
     ConnectionRecovery recovery{master};
@@ -112,7 +115,7 @@ public:
     // Live monitoring: the wait timer between reads, the schedule, the samples of the run and
     // their record.
     QtSingleShotTimer monitorWaitTimer;
-    PollSchedule monitor{master, image, replyTimer, monitorWaitTimer};
+    PollSchedule monitor{link, image, monitorWaitTimer};
     SampleRing samples;
     CsvRecorder recorder;
 

@@ -100,8 +100,7 @@ MonitorPage::MonitorPage(PollSchedule& schedule, SampleRing& samples, CsvRecorde
     };
 }
 
-void MonitorPage::PortOpened(int baud) {
-    schedule_.SetBaudRate(baud);
+void MonitorPage::PortOpened() {
     monitorButton->setEnabled(true);
 }
 

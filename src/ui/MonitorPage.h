@@ -28,8 +28,8 @@ public:
     // Takes over the schedule's onSample and onPortClosed.
     MonitorPage(PollSchedule& schedule, SampleRing& samples, CsvRecorder& recorder, QWidget* parent = nullptr);
 
-    // The port is open at `baud`: monitoring may start.
-    void PortOpened(int baud);
+    // The port is open: monitoring may start.
+    void PortOpened();
     // The port is closed: monitoring and recording stop, and cannot start again until it opens.
     void PortClosed();
 

@@ -12,9 +12,9 @@ constexpr SegmentRow DecodedRows[] = {
 
 }  // namespace
 
-MultiSpeedMode1Dialog::MultiSpeedMode1Dialog(ModbusMaster& master, ParameterImage& image, OperatorView& view,
+MultiSpeedMode1Dialog::MultiSpeedMode1Dialog(OperatorLink& link, ParameterImage& image, OperatorView& view,
                                              QWidget* mainWindow)
-    : SpeedDialogWindow(DecodedSegmentSpeeds, tr("多段速模式一(译码方式)"), {357, 328}, master, image,
+    : SpeedDialogWindow(DecodedSegmentSpeeds, tr("多段速模式一(译码方式)"), {357, 328}, link, image,
                         view, mainWindow) {
     segmentEdits = AddSegmentRows({32, 28}, {28, 188, 276}, DecodedRows);
     AddButtons({44, 252, 101, 25}, {188, 252, 105, 25});

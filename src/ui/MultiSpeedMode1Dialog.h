@@ -10,7 +10,7 @@ class MultiSpeedMode1Dialog : public SpeedDialogWindow {
     Q_OBJECT
 
 public:
-    MultiSpeedMode1Dialog(ModbusMaster& master, ParameterImage& image, OperatorView& view, QWidget* mainWindow);
+    MultiSpeedMode1Dialog(OperatorLink& link, ParameterImage& image, OperatorView& view, QWidget* mainWindow);
 
     std::array<QLineEdit*, 8> segmentEdits{};
 };

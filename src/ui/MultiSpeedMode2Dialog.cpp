@@ -12,9 +12,9 @@ constexpr SegmentRow IndependentRows[] = {
 
 }  // namespace
 
-MultiSpeedMode2Dialog::MultiSpeedMode2Dialog(ModbusMaster& master, ParameterImage& image, OperatorView& view,
+MultiSpeedMode2Dialog::MultiSpeedMode2Dialog(OperatorLink& link, ParameterImage& image, OperatorView& view,
                                              QWidget* mainWindow)
-    : SpeedDialogWindow(IndependentSegmentSpeeds, tr("多段速模式二（IO独立输入）"), {369, 255}, master,
+    : SpeedDialogWindow(IndependentSegmentSpeeds, tr("多段速模式二（IO独立输入）"), {369, 255}, link,
                         image, view, mainWindow) {
     AddLabel(QStringLiteral("titleCaption"), tr("IO位选输入模式"), {132, 16, 95, 13}, Sizing::Fixed);
     segmentEdits = AddSegmentRows({52, 40}, {48, 208, 296}, IndependentRows);

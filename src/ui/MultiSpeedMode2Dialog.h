@@ -10,7 +10,7 @@ class MultiSpeedMode2Dialog : public SpeedDialogWindow {
     Q_OBJECT
 
 public:
-    MultiSpeedMode2Dialog(ModbusMaster& master, ParameterImage& image, OperatorView& view, QWidget* mainWindow);
+    MultiSpeedMode2Dialog(OperatorLink& link, ParameterImage& image, OperatorView& view, QWidget* mainWindow);
 
     std::array<QLineEdit*, 4> segmentEdits{};  // segments 0 to 2, then the default speed
 };

@@ -9,7 +9,7 @@ class PwmInputDialog : public SpeedDialogWindow {
     Q_OBJECT
 
 public:
-    PwmInputDialog(ModbusMaster& master, ParameterImage& image, OperatorView& view, QWidget* mainWindow);
+    PwmInputDialog(OperatorLink& link, ParameterImage& image, OperatorView& view, QWidget* mainWindow);
 
     QLineEdit* speedEdit;
 };

@@ -21,9 +21,9 @@ constexpr int CaptionHeight = 19;
 }  // namespace
 
 SpeedDialogWindow::SpeedDialogWindow(const SpeedDialogRegisters& words, const QString& caption, QSize outerSize,
-                                     ModbusMaster& master, ParameterImage& image, OperatorView& view,
+                                     OperatorLink& link, ParameterImage& image, OperatorView& view,
                                      QWidget* mainWindow)
-    : QDialog(mainWindow), logic_(words, master, image, view) {
+    : QDialog(mainWindow), logic_(words, link, image, view) {
     setWindowTitle(caption);
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));  // the application substitutes a CJK font
     resize(outerSize.width() - 2 * FrameWidth, outerSize.height() - 2 * FrameWidth - CaptionHeight);

@@ -50,7 +50,7 @@ public:
 
 protected:
     // outerSize is the size of the window with its frame; mainWindow owns the dialog.
-    SpeedDialogWindow(const SpeedDialogRegisters& words, const QString& caption, QSize outerSize, ModbusMaster& master,
+    SpeedDialogWindow(const SpeedDialogRegisters& words, const QString& caption, QSize outerSize, OperatorLink& link,
                       ParameterImage& image, OperatorView& view, QWidget* mainWindow);
 
     enum class Sizing { Fixed, AutoSize };  // an auto-size label fits its text from its position

@@ -1,6 +1,6 @@
 #pragma once
-// Fakes for the seams of the core: the serial line, the reply timer, the operator's view, and the
-// poll schedule's wait timer and clocks.
+// Fakes for the seams of the core: the serial line, the master's line timer, the search's reply
+// timer, the operator's view, and the poll schedule's wait timer and clocks.
 
 #include <chrono>
 #include <cstdint>
@@ -19,11 +19,47 @@ using Bytes = std::vector<std::uint8_t>;
 struct FakeLine : SerialLine {
     bool open = true;
     std::vector<Bytes> sent;
+    // Bytes received but not handed over yet: DeliverReceived hands them over.
+    std::function<void()> deliverReceived;
     bool WriteFrame(const std::uint8_t* data, std::uint16_t length) override {
         if (!open) return false;
         sent.emplace_back(data, data + length);
         return true;
     }
+    void DeliverReceived() override {
+        if (deliverReceived) deliverReceived();
+    }
+};
+
+// Steady and wall clocks that move only when the test moves them, both together.
+struct FakeClocks {
+    std::chrono::steady_clock::time_point steady{std::chrono::hours(1)};
+    std::chrono::system_clock::time_point wall{std::chrono::seconds(1'700'000'000)};
+    void Advance(std::chrono::milliseconds by) {
+        steady += by;
+        wall += by;
+    }
+    auto Steady() {
+        return [this] { return steady; };
+    }
+    auto Wall() {
+        return [this] { return wall; };
+    }
+};
+
+// Expires only when the test says so; keeps when it would expire by the fake steady clock.
+struct FakeLineTimer : LineTimer {
+    explicit FakeLineTimer(const FakeClocks& clocks) : clocks(clocks) {}
+    const FakeClocks& clocks;
+    bool pending = false;
+    std::chrono::microseconds after{0};  // of the last Start
+    std::chrono::steady_clock::time_point due{};
+    void Start(std::chrono::microseconds later) override {
+        pending = true;
+        after = later;
+        due = clocks.steady + later;
+    }
+    void Stop() override { pending = false; }
 };
 
 // Counts the periods it starts, with the rules of the real timer.
@@ -80,22 +116,6 @@ struct FakeWaitTimer : SingleShotTimer {
         milliseconds = ms;
     }
     void Stop() override { pending = false; }
-};
-
-// Steady and wall clocks that move only when the test moves them, both together.
-struct FakeClocks {
-    std::chrono::steady_clock::time_point steady{std::chrono::hours(1)};
-    std::chrono::system_clock::time_point wall{std::chrono::seconds(1'700'000'000)};
-    void Advance(std::chrono::milliseconds by) {
-        steady += by;
-        wall += by;
-    }
-    auto Steady() {
-        return [this] { return steady; };
-    }
-    auto Wall() {
-        return [this] { return wall; };
-    }
 };
 
 // An image whose word i is first + i.

@@ -5,13 +5,18 @@
 
 #include "fakes/Fakes.h"
 #include "link/ModbusCrc16.h"
-#include "link/ModbusMaster.h"
+#include "link/Transaction.h"
 
 namespace bldcfg {
 namespace {
 
 using testing::Bytes;
 using testing::Hex;
+
+Bytes Frame(std::uint8_t slave, const Request& request) {
+    const bldcfg::Frame frame = RequestFrame(slave, request);
+    return Bytes(frame.bytes.begin(), frame.bytes.begin() + frame.length);
+}
 
 TEST(ModbusCrc16, CheckValueEmptyInputAndSelfCheck) {
     const std::string digits = "123456789";
@@ -30,66 +35,31 @@ TEST(ModbusCrc16, MatchesBitwiseDefinitionForEverySingleByte) {
     }
 }
 
-struct MasterFixture : ::testing::Test {
-    ParameterImage image{};
-    testing::FakeLine line;
-    testing::FakeTimer timer;
-    testing::FakeView view;
-    ModbusMaster master{image, line, timer, view};
-    MasterFixture() { master.slaveAddress = 1; }
-};
-
-using RequestFrames = MasterFixture;
-
-TEST_F(RequestFrames, ReadOfTheBlock) {
-    master.ReadRegisters(0x8000, 32);
-    master.slaveAddress = 5;
-    master.ReadRegisters(0x8000, 32);
-    ASSERT_EQ(line.sent.size(), 2u);
-    EXPECT_EQ(line.sent[0], Hex("01 03 80 00 00 20 6D D2"));
-    EXPECT_EQ(line.sent[1], Hex("05 03 80 00 00 20 6C 56"));
-    EXPECT_TRUE(view.log.empty());  // only single writes are logged
+TEST(RequestFrames, ReadOfTheBlock) {
+    EXPECT_EQ(Frame(1, ReadRequest(0x8000, 32)), Hex("01 03 80 00 00 20 6D D2"));
+    EXPECT_EQ(Frame(5, ReadRequest(0x8000, 32)), Hex("05 03 80 00 00 20 6C 56"));
 }
 
-TEST_F(RequestFrames, SingleWritesAndTheirLogLines) {
-    master.WriteRegister(0x800C, 0x0040);
-    master.WriteRegister(0x8006, 100);
-    master.WriteRegister(0x801F, 0x1234);
-    EXPECT_EQ(line.sent[0], Hex("01 06 80 0C 00 40 61 F9"));
-    EXPECT_EQ(line.sent[1], Hex("01 06 80 06 00 64 41 E0"));
-    EXPECT_EQ(line.sent[2][2], 0x80);
-    EXPECT_EQ(line.sent[2][3], 0x1F);
-    ASSERT_EQ(view.log.size(), 3u);
-    EXPECT_EQ(view.log[0], "01 06 80 0C 00 40 61 F9 ");
-    EXPECT_EQ(view.log[1], "01 06 80 06 00 64 41 E0 ");
-    EXPECT_EQ(view.log[0].size(), 24u);
+TEST(RequestFrames, SingleWritesAndTheirLogLines) {
+    EXPECT_EQ(Frame(1, WriteRequest(0x800C, 0x0040)), Hex("01 06 80 0C 00 40 61 F9"));
+    EXPECT_EQ(Frame(1, WriteRequest(0x8006, 100)), Hex("01 06 80 06 00 64 41 E0"));
+    const Bytes last = Frame(1, WriteRequest(0x801F, 0x1234));
+    EXPECT_EQ(last[2], 0x80);
+    EXPECT_EQ(last[3], 0x1F);
+    const Bytes frame = Hex("01 06 80 0C 00 40 61 F9");
+    EXPECT_EQ(HexLogLine(frame.data(), frame.size()), "01 06 80 0C 00 40 61 F9 ");
 }
 
-TEST_F(RequestFrames, WriteMultipleRegisters) {
+TEST(RequestFrames, WriteMultipleRegisters) {
     const std::uint16_t values[] = {100, 200, 300, 400};
-    master.WriteRegisters(0x8014, values, 4);
-    EXPECT_EQ(line.sent[0], Hex("01 10 80 14 00 04 08 00 64 00 C8 01 2C 01 90 7C 54"));
+    EXPECT_EQ(Frame(1, WriteRequest(0x8014, values, 4)), Hex("01 10 80 14 00 04 08 00 64 00 C8 01 2C 01 90 7C 54"));
 
     std::uint16_t many[46] = {};
-    master.WriteRegisters(0x8000, many, 46);
-    ASSERT_EQ(line.sent[1].size(), 101u);
-    EXPECT_EQ(ModbusCrc16(line.sent[1].data(), 101), 0);
-    EXPECT_THROW(master.WriteRegisters(0x8000, many, 47), std::out_of_range);
-}
-
-TEST_F(RequestFrames, ClosedPortSendsNothingButResetsSlotsAndLogs) {
-    line.open = false;
-    int replies = 0;
-    master.replyAction = [&] { ++replies; };
-    master.timeoutAction = [&] { ++replies; };
-    master.WriteRegister(0x800C, 0x0040);
-    EXPECT_TRUE(line.sent.empty());
-    EXPECT_EQ(view.log.size(), 1u);
-    master.replyAction();
-    EXPECT_EQ(replies, 0);  // NoAction
-    master.timeoutAction();
-    EXPECT_EQ(view.messages, std::vector<std::string>{"通信超时"});  // ReportTimeout
-    EXPECT_FALSE(timer.enabled);
+    const Bytes largest = Frame(1, WriteRequest(0x8000, many, 46));
+    ASSERT_EQ(largest.size(), 101u);
+    EXPECT_EQ(ModbusCrc16(largest.data(), 101), 0);
+    EXPECT_THROW(WriteRequest(0x8000, many, 47), std::out_of_range);
+    EXPECT_THROW(WriteRequest(0x8000, many, 0), std::out_of_range);
 }
 
 }  // namespace

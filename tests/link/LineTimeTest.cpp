@@ -5,19 +5,33 @@
 namespace bldcfg {
 namespace {
 
-using std::chrono::microseconds;
+using namespace std::chrono_literals;
 
 TEST(LineTime, RoundedUpToTheMicrosecond) {
-    EXPECT_EQ(LineTime(69 * BitsPerCharacter, 1200), microseconds(575000));  // the reply to a block read
-    EXPECT_EQ(LineTime(8 * BitsPerCharacter, 115200), microseconds(695));
-    EXPECT_EQ(LineTime(35, 9600), microseconds(3646));
+    EXPECT_EQ(LineTime(69 * BitsPerCharacter, 1200), 575000us);  // the reply to a block read
+    EXPECT_EQ(LineTime(8 * BitsPerCharacter, 115200), 695us);
+    EXPECT_EQ(LineTime(35, 9600), 3646us);
 }
 
-TEST(LineTime, ReplyTimeoutIsTheLongerOf200MsAndTheExchangePlus50Ms) {
-    EXPECT_EQ(ReplyTimeoutMs(8, 69, 9600), 200);
-    EXPECT_EQ(ReplyTimeoutMs(8, 69, 1200), 642 + 50);
-    EXPECT_EQ(ReplyTimeoutMs(8, 69, 2400), 321 + 50);
-    EXPECT_EQ(ReplyTimeoutMs(8, 8, 1200), 200);
+TEST(LineTime, GapIsThreeAndAHalfCharactersAndFixedAbove19200) {
+    EXPECT_EQ(InterFrameGap(1200), 29167us);
+    EXPECT_EQ(InterFrameGap(9600), 3646us);
+    EXPECT_EQ(InterFrameGap(19200), 1823us);
+    EXPECT_EQ(InterFrameGap(38400), 1750us);
+    EXPECT_EQ(InterFrameGap(115200), 1750us);
+}
+
+TEST(LineTime, TimeoutIsTheShortestOrTheExchangePlusTheTurnaroundAllowance) {
+    EXPECT_EQ(ExchangeTimeout(8, 69, 9600, 200ms), 200ms);
+    EXPECT_EQ(ExchangeTimeout(8, 69, 1200, 200ms), 642ms + 100ms);
+    EXPECT_EQ(ExchangeTimeout(8, 69, 2400, 200ms), 321ms + 100ms);
+    EXPECT_EQ(ExchangeTimeout(8, 8, 1200, 150ms), 134ms + 100ms);
+    EXPECT_EQ(ExchangeTimeout(8, 8, 9600, 150ms), 150ms);
+}
+
+TEST(LineTime, SilenceIsFiveCharactersAndAtLeast30Ms) {
+    EXPECT_EQ(ReplySilence(115200), 30ms);
+    EXPECT_EQ(ReplySilence(1200), 41667us);
 }
 
 }  // namespace

@@ -1,0 +1,71 @@
+#include "ops/OperatorLink.h"
+
+#include <utility>
+
+namespace bldcfg {
+
+OperatorLink::OperatorLink(ModbusMaster& master, ParameterImage& image, OperatorView& view)
+    : master_(master), image_(image), view_(view) {
+    master_.SetObserver(this);
+}
+
+OperatorLink::~OperatorLink() { master_.SetObserver(nullptr); }
+
+bool OperatorLink::Send(Chain chain, const Request& request, Step onReply, Step onFailure) {
+    return master_.Send(chain, request, [this, chain, request, onReply = std::move(onReply),
+                                         onFailure = std::move(onFailure)](const Outcome& outcome) {
+        if (outcome.Replied()) {
+            TakeIn(request, outcome);
+            if (onReply) onReply(outcome);
+            return;
+        }
+        if (!master_.IsCurrent(chain)) return;
+        if (onFailure)
+            onFailure(outcome);
+        else
+            Report(outcome);
+    });
+}
+
+void OperatorLink::TakeIn(const Request& request, const Outcome& reply) {
+    view_.SetProgress(100);
+    if (request.function != ReadHoldingRegisters) return;
+    for (std::uint16_t i = 0; i < reply.wordCount; ++i) {
+        const std::size_t word = static_cast<std::size_t>(request.address - BlockStart) + i;
+        if (word < BlockWords) image_[word] = reply.words[i];
+    }
+    view_.ShowImage();
+}
+
+void OperatorLink::Report(const Outcome& failure) {
+    switch (failure.kind) {
+    case OutcomeKind::Reply:
+    case OutcomeKind::NotSent:
+        return;
+    case OutcomeKind::NoReply:
+        if (failure.heardBytes) ReportTimeout();
+        return;
+    case OutcomeKind::Damaged:
+        if (failure.function == WriteSingleRegister)
+            view_.ShowMessage(QT_TRANSLATE_NOOP("OperatorText", "返回帧格式错误!"));
+        else if (failure.function == WriteMultipleRegisters)
+            view_.ShowMessage(QT_TRANSLATE_NOOP("OperatorText", "接收校验错"));
+        else
+            ReportTimeout();
+        return;
+    case OutcomeKind::Exception:
+        ReportTimeout();
+        return;
+    }
+}
+
+void OperatorLink::ReportTimeout() {
+    view_.ShowMessage(QT_TRANSLATE_NOOP("OperatorText", "通信超时"));
+    view_.SetProgress(0);
+}
+
+void OperatorLink::RequestMade(const Frame& frame) {
+    if (frame.bytes[1] == WriteSingleRegister) view_.AppendTransmitLog(HexLogLine(frame.bytes.data(), frame.length));
+}
+
+}  // namespace bldcfg
