@@ -188,7 +188,10 @@ void ModbusMaster::TimerExpired() {
 }
 
 void ModbusMaster::LineLost() {
-    if (onLine_) Finish(Outcome{});
+    if (!onLine_) return;
+    Outcome lost;
+    lost.kind = OutcomeKind::LineLost;
+    Finish(lost);
 }
 
 // The exchange ends before its handler runs: a handler may send, or open a modal box whose

@@ -66,8 +66,7 @@ public:
     void ReceiveBytes(const std::uint8_t* bytes, std::uint16_t length);
     // Expiry of the line timer.
     void TimerExpired();
-    // The port has closed under the exchange (its device went away): it ends now as its
-    // time-out would.
+    // The port has closed under the exchange (its device went away): it ends now.
     void LineLost();
 
     // An exchange is on the line.

@@ -36,6 +36,7 @@ enum class OutcomeKind {
     Damaged,    // a whole reply that fails its checks
     Exception,  // the driver refused the request with an exception code
     NotSent,    // the port refused the frame (closed, its device gone): no reply can come
+    LineLost,   // the port closed under the exchange: its device went away
 };
 
 enum class Damage {

@@ -23,8 +23,7 @@ void SpeedDialog::EnterSpeed(std::size_t edit, const std::string& text) {
     const std::size_t word = registers_.firstWord + edit;
     const std::optional<std::uint16_t> raw = SpeedEntry(text, view_);
     if (!raw) return;
-    const std::uint16_t value = *raw;
-    link_.Send(link_.Begin(), WriteRequest(RegisterAddress(word), value), [this, word, value](const Outcome&) { image_[word] = value; });
+    link_.SendDeferred(link_.Begin(), word, *raw);
 }
 
 void SpeedDialog::Confirm(const std::vector<std::string>& texts) {

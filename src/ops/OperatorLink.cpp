@@ -12,6 +12,13 @@ OperatorLink::OperatorLink(ModbusMaster& master, ParameterImage& image, Operator
 OperatorLink::~OperatorLink() { master_.SetObserver(nullptr); }
 
 bool OperatorLink::Send(Chain chain, const Request& request, Step onReply, Step onFailure) {
+    if (!master_.IsCurrent(chain)) return false;
+    if (request.function != ReadHoldingRegisters) {
+        for (std::uint16_t i = 0; i < request.count; ++i) {
+            const std::size_t word = static_cast<std::size_t>(request.address - BlockStart) + i;
+            if (word < BlockWords) lastWriter_[word] = chain;
+        }
+    }
     return master_.Send(chain, request, [this, chain, request, onReply = std::move(onReply),
                                          onFailure = std::move(onFailure)](const Outcome& outcome) {
         if (outcome.Replied()) {
@@ -24,6 +31,12 @@ bool OperatorLink::Send(Chain chain, const Request& request, Step onReply, Step 
             onFailure(outcome);
         else
             Report(outcome);
+    });
+}
+
+bool OperatorLink::SendDeferred(Chain chain, std::size_t word, std::uint16_t value) {
+    return Send(chain, WriteRequest(RegisterAddress(word), value), [this, chain, word, value](const Outcome&) {
+        if (lastWriter_[word] == chain) image_[word] = value;
     });
 }
 
@@ -54,6 +67,7 @@ void OperatorLink::Report(const Outcome& failure) {
             ReportTimeout();
         return;
     case OutcomeKind::Exception:
+    case OutcomeKind::LineLost:
         ReportTimeout();
         return;
     }

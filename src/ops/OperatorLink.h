@@ -4,11 +4,12 @@
 // the gauge to 100, and a read's registers go into the image and onto the screen, before the
 // operation's next step. A failed exchange is reported unless the operation handles it itself:
 // a damaged echo with its checksum message ("返回帧格式错误!" for a single write, "接收校验错"
-// for a multiple one), a reply that began and never came whole, a damaged read or an exception
-// with "通信超时" and the gauge at 0. A request that heard nothing at all, or that the port
+// for a multiple one), a reply that began and never came whole, a damaged read, an exception or
+// a port whose device went away under the exchange with "通信超时" and the gauge at 0. A request that heard nothing at all, or that the port
 // refused, passes without a word. Once the operator has moved on to another act, a failure of
 // the abandoned chain is not reported.
 
+#include <array>
 #include <functional>
 
 #include "link/ModbusMaster.h"
@@ -38,6 +39,10 @@ public:
     // given. False when the chain had been abandoned and nothing was sent.
     bool Send(Chain chain, const Request& request, Step onReply = {}, Step onFailure = {});
 
+    // Writes `value` into the register of image word `word`; the image takes it from the echo,
+    // unless a later act of the operator's has written that word meanwhile.
+    bool SendDeferred(Chain chain, std::size_t word, std::uint16_t value);
+
     // An accepted reply: the gauge at 100, and a read's registers into the image and on show.
     void TakeIn(const Request& request, const Outcome& reply);
     // What the operator is told of a failed exchange, as described above.
@@ -53,6 +58,7 @@ private:
     ModbusMaster& master_;
     ParameterImage& image_;
     OperatorView& view_;
+    std::array<Chain, BlockWords> lastWriter_{};  // the chain that last wrote each word
 };
 
 }  // namespace bldcfg

@@ -63,10 +63,7 @@ void ParameterEntry::SelectEnablePolarity(int index) { SendPolarity(ParameterId:
 void ParameterEntry::SelectDirectionPolarity(int index) { SendPolarity(ParameterId::DirectionPolarity, index); }
 void ParameterEntry::SelectBrakePolarity(int index) { SendPolarity(ParameterId::BrakePolarity, index); }
 
-// The echo says the driver took the value, even after the operator has moved on.
-void ParameterEntry::SendDeferred(std::size_t word, std::uint16_t value) {
-    link_.Send(link_.Begin(), WriteRequest(RegisterAddress(word), value), [this, word, value](const Outcome&) { image_[word] = value; });
-}
+void ParameterEntry::SendDeferred(std::size_t word, std::uint16_t value) { link_.SendDeferred(link_.Begin(), word, value); }
 
 // The image takes the bit before the write goes out, whatever the reply.
 void ParameterEntry::SendPolarity(ParameterId polarity, int index) {

@@ -28,10 +28,16 @@ PollSchedule::PollSchedule(OperatorLink& link, const ParameterImage& image, Sing
 
 PollSchedule::~PollSchedule() { link_.Master().CancelWhenIdle(); }
 
+PollSchedule::EntryPoint::~EntryPoint() {
+    if (--schedule_.depth_ > 0 || !schedule_.readRefused_) return;
+    schedule_.readRefused_ = false;
+    if (schedule_.onPortClosed) schedule_.onPortClosed();
+}
+
 void PollSchedule::SetInterval(int milliseconds) {
+    const EntryPoint entry(*this);
     intervalMs_ = std::max(milliseconds, 0);
     if (state_ == State::Waiting) ReadWhenDue();  // a shorter interval may be over already
-    ReportRefusedRead();
 }
 
 int PollSchedule::ReplyTimeoutMs() const {
@@ -54,10 +60,10 @@ void PollSchedule::Resume() {
 }
 
 void PollSchedule::Run(std::chrono::steady_clock::time_point now) {
+    const EntryPoint entry(*this);
     lastRead_.reset();
     rate_.Restart(now);
     SendRead();
-    ReportRefusedRead();
 }
 
 void PollSchedule::Stop() {
@@ -77,11 +83,12 @@ void PollSchedule::SendRead() {
 }
 
 void PollSchedule::ReadEnded(unsigned long read, const Outcome& outcome) {
+    const EntryPoint entry(*this);
     if (read != reads_ || state_ != State::Reading) return;
     if (outcome.kind == OutcomeKind::NotSent) {
         Stop();
         readRefused_ = true;
-        return;  // reported last in the entry point, after a sample taken before the refused read
+        return;
     }
     const auto now = steadyNow_();
     const bool replied = outcome.Replied();
@@ -101,18 +108,11 @@ void PollSchedule::ReadEnded(unsigned long read, const Outcome& outcome) {
     } else if (onMissed) {
         onMissed(outcome);
     }
-    ReportRefusedRead();
 }
 
 void PollSchedule::WaitTimerExpired() {
+    const EntryPoint entry(*this);
     if (state_ == State::Waiting) SendRead();
-    ReportRefusedRead();
-}
-
-void PollSchedule::ReportRefusedRead() {
-    if (!readRefused_) return;
-    readRefused_ = false;
-    if (onPortClosed) onPortClosed();
 }
 
 void PollSchedule::ReadWhenDue() {

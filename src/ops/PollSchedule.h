@@ -77,7 +77,16 @@ private:
     void SendRead();
     void ReadEnded(unsigned long read, const Outcome& outcome);
     void ReadWhenDue();
-    void ReportRefusedRead();
+
+    // Each entry point reports a refused read last, once, after a sample taken before it.
+    class EntryPoint {
+    public:
+        explicit EntryPoint(PollSchedule& schedule) : schedule_(schedule) { ++schedule_.depth_; }
+        ~EntryPoint();
+
+    private:
+        PollSchedule& schedule_;
+    };
 
     OperatorLink& link_;
     const ParameterImage& image_;
@@ -91,6 +100,7 @@ private:
     int intervalMs_ = 0;
     unsigned long reads_ = 0;  // reads asked for; a reply to an earlier one than the last is stale
     bool readRefused_ = false;  // the port refused a read, and onPortClosed is still to run
+    int depth_ = 0;             // entry points running
 
     std::chrono::steady_clock::time_point start_{};
     std::optional<std::chrono::steady_clock::time_point> lastRead_;

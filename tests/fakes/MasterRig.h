@@ -28,8 +28,10 @@ struct MasterRig {
     // The timer expires, with the clock moved on to its time.
     void Expire() {
         ASSERT_TRUE(timer.pending) << "no expiry is due";
-        clocks.Advance(std::chrono::duration_cast<std::chrono::milliseconds>(timer.due - clocks.steady));
-        clocks.steady = timer.due;
+        if (timer.due > clocks.steady) {
+            clocks.Advance(std::chrono::duration_cast<std::chrono::milliseconds>(timer.due - clocks.steady));
+            clocks.steady = timer.due;
+        }
         timer.pending = false;
         master.TimerExpired();
     }
@@ -38,19 +40,35 @@ struct MasterRig {
         if (timer.pending && !master.Exchanging()) Expire();
     }
     // The driver's reply to the request on the line, or to the one waiting for the quiet before
-    // it, and the quiet after it.
+    // it. A request made meanwhile goes out after the quiet; with none, the test's next act
+    // comes to a line long quiet.
     void Answer(const Bytes& reply) {
         Quiet();
         Feed(reply);
-        Quiet();
+        Rest();
     }
-    void EchoLast() { Answer(line.sent.back()); }
+    // The driver's echo of the write on the line: the request itself for a single write; the
+    // address and count of a multiple write.
+    void EchoLast() {
+        Quiet();
+        Bytes echo = line.sent.back();
+        if (echo[1] == WriteMultipleRegisters) {
+            echo.resize(8);
+            AppendCrc(echo.data(), 6);
+        }
+        Answer(echo);
+    }
+    // The line falls quiet, and stays so until the next act, unless a request goes out.
+    void Rest() {
+        Quiet();
+        if (!master.Exchanging()) clocks.Advance(std::chrono::seconds(1));
+    }
     // The exchange on the line gets no reply: its time-out passes, and the quiet after it.
     void TimeOut() {
         ASSERT_TRUE(master.Exchanging()) << "no exchange on the line";
         const std::size_t sent = line.sent.size();
         while (master.Exchanging() && line.sent.size() == sent) Expire();
-        Quiet();
+        Rest();
     }
 };
 

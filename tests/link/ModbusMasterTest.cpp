@@ -361,7 +361,7 @@ TEST_F(ModbusMasterTest, AClosedPortRefusesEveryRequestAndTheLineLostEndsTheExch
     master.LineLost();
     Quiet();
     ASSERT_EQ(outcomes.size(), 2u);
-    EXPECT_EQ(outcomes[0].kind, OutcomeKind::NoReply);
+    EXPECT_EQ(outcomes[0].kind, OutcomeKind::LineLost);
     EXPECT_EQ(outcomes[1].kind, OutcomeKind::NotSent);
     Write(master.NewChain(), 0x8007, 1);  // refused at once
     ASSERT_EQ(outcomes.size(), 3u);

@@ -30,9 +30,9 @@ Bytes BlockReply() {
 }
 
 struct Recovery : ::testing::Test, testing::LineRig {
-    DriveCommands commands{master, image, timer, view};
-    ParameterEntry entry{master, image, view};
-    ParameterUpload upload{master, image, timer, view};
+    DriveCommands commands{link, image, view};
+    ParameterEntry entry{link, image, view};
+    ParameterUpload upload{link, image, view};
     ConnectionRecovery recovery{master};
     testing::ScratchFolder folder;
     std::vector<std::string> events;  // what the window and the monitoring were told
@@ -50,7 +50,6 @@ struct Recovery : ::testing::Test, testing::LineRig {
             sampling = true;
         };
     }
-    void Feed(const Bytes& bytes) { master.ReceiveBytes(bytes.data(), static_cast<std::uint16_t>(bytes.size())); }
     // The port closes itself, then says so.
     void Unplug() {
         line.open = false;
@@ -64,21 +63,21 @@ struct Recovery : ::testing::Test, testing::LineRig {
 
 TEST_F(Recovery, LossWhileIdleShowsNoBoxAndTheReturnRestoresTheState) {
     commands.ReadDriver(false);
-    Feed(BlockReply());
+    Answer(BlockReply());
     view.gauge.clear();
     Unplug();
     EXPECT_TRUE(recovery.Waiting());
     EXPECT_TRUE(view.messages.empty());
     EXPECT_TRUE(view.gauge.empty());
-    EXPECT_FALSE(timer.enabled);
+    EXPECT_FALSE(master.Busy());
     PlugBackIn();
     EXPECT_FALSE(recovery.Waiting());
     EXPECT_EQ(events, (std::vector<std::string>{"pause", "lost", "back"}));
     EXPECT_EQ(line.sent.size(), 1u);
 }
 
-// Each transaction still awaiting its reply ends as its time-out does: one message, the gauge at
-// 0, the timer off, and nothing that goes on by itself once the device is back.
+// Each transaction still awaiting its reply ends as a time-out: one message, the gauge at 0, and
+// nothing that goes on by itself once the device is back.
 TEST_F(Recovery, TransactionInFlightEndsAsItsTimeout) {
     const auto file = folder / "drive.esp";
     ASSERT_TRUE(SaveParameterFile(file, ParameterImage{}).ok);
@@ -90,7 +89,7 @@ TEST_F(Recovery, TransactionInFlightEndsAsItsTimeout) {
         {"read-all while it repeats",
          [&] {
              commands.ReadDriver(false);
-             master.ReplyTimerExpired();
+             TimeOut();
          }},
         {"read-all with a part of its reply", [&] {
              commands.ReadDriver(false);
@@ -109,14 +108,14 @@ TEST_F(Recovery, TransactionInFlightEndsAsItsTimeout) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.start();
-        ASSERT_TRUE(master.AwaitingReply());
+        ASSERT_TRUE(master.Exchanging());
         const std::size_t sent = line.sent.size();
         view.messages.clear();
         Unplug();
+        Rest();
         EXPECT_EQ(view.messages, std::vector<std::string>{Timeout});
         EXPECT_EQ(view.Gauge(), 0);
-        EXPECT_FALSE(timer.enabled);
-        EXPECT_FALSE(master.AwaitingReply());
+        EXPECT_FALSE(master.Busy());
         EXPECT_EQ(commands.retryCount, 0);
         EXPECT_EQ(image[SpeedKp], 0) << "an entry without its echo leaves the image";
         PlugBackIn();
@@ -127,7 +126,7 @@ TEST_F(Recovery, TransactionInFlightEndsAsItsTimeout) {
 
     // The returned device's first reply is assembled from its first byte.
     commands.ReadDriver(false);
-    Feed(BlockReply());
+    Answer(BlockReply());
     EXPECT_EQ(image[SpeedKp], 0x0101);
 }
 

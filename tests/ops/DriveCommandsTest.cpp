@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "fakes/Fakes.h"
-#include "link/ModbusMaster.h"
 #include "ops/DriveCommands.h"
 #include "ParameterTestSupport.h"
 
@@ -30,43 +29,36 @@ ParameterImage DriverWords(std::uint16_t statusWord) {
     return words;
 }
 
-struct DriveCommandsTest : ::testing::Test {
-    ParameterImage image{};
-    testing::FakeLine line;
-    testing::FakeTimer timer;
-    testing::FakeView view;
-    ModbusMaster master{image, line, timer, view};
-    DriveCommands commands{master, image, timer, view};
+struct DriveCommandsTest : ::testing::Test, testing::LineRig {
+    DriveCommands commands{link, image, view};
 
-    DriveCommandsTest() { master.slaveAddress = 1; }
-    void Feed(const Bytes& bytes) { master.ReceiveBytes(bytes.data(), static_cast<std::uint16_t>(bytes.size())); }
-    void EchoLastWrite() { Feed(line.sent.back()); }
-    // Expiries of the timer until "通信超时" shows; the number of the expiry that showed it.
-    int ExpiriesUntilTimeout(int most) {
-        for (int expiry = 1; expiry <= most; ++expiry) {
-            master.ReplyTimerExpired();
-            if (!view.messages.empty()) return expiry;
+    // Time-outs until "通信超时" shows; the number of the time-out that showed it.
+    int TimeoutsUntilTheMessage(int most) {
+        for (int timeout = 1; timeout <= most; ++timeout) {
+            TimeOut();
+            if (!view.messages.empty()) return timeout;
         }
         return 0;
     }
 };
 
-TEST_F(DriveCommandsTest, FramesOnTheWire) {
-    struct Case { const char* button; std::function<void()> click; const Bytes& frame; };
+TEST(DriveCommands, FramesOnTheWire) {
+    struct Case { const char* button; std::function<void(DriveCommands&)> click; const Bytes& frame; };
     const Case cases[] = {
-        {"read-all", [&] { commands.ReadDriver(false); }, ReadBlock},
-        {"software disable", [&] { commands.DisableDrive(); }, SoftwareDisable},
-        {"software enable", [&] { commands.EnableDrive(); }, SoftwareEnable},
-        {"clear alarms", [&] { commands.ClearAlarms(); }, SoftwareEnable},
-        {"save read", [&] { commands.SaveToEeprom(); }, ReadBlock},
-        {"test write", [&] { commands.WriteTestInputMode(); }, TestWrite},
+        {"read-all", [](DriveCommands& c) { c.ReadDriver(false); }, ReadBlock},
+        {"software disable", [](DriveCommands& c) { c.DisableDrive(); }, SoftwareDisable},
+        {"software enable", [](DriveCommands& c) { c.EnableDrive(); }, SoftwareEnable},
+        {"clear alarms", [](DriveCommands& c) { c.ClearAlarms(); }, SoftwareEnable},
+        {"save read", [](DriveCommands& c) { c.SaveToEeprom(); }, ReadBlock},
+        {"test write", [](DriveCommands& c) { c.WriteTestInputMode(); }, TestWrite},
     };
     for (const Case& c : cases) {
-        line.sent.clear();
-        c.click();
-        EXPECT_EQ(line.sent, std::vector<Bytes>{c.frame}) << c.button;
+        testing::LineRig rig;
+        DriveCommands commands{rig.link, rig.image, rig.view};
+        c.click(commands);
+        EXPECT_EQ(rig.line.sent, std::vector<Bytes>{c.frame}) << c.button;
+        EXPECT_EQ(rig.image, ParameterImage{}) << "no command writes the image itself";
     }
-    EXPECT_EQ(image, ParameterImage{});  // no command writes the image itself
 }
 
 TEST_F(DriveCommandsTest, ReadAllWithThePortClosedOnlyShowsTheMessage) {
@@ -74,18 +66,14 @@ TEST_F(DriveCommandsTest, ReadAllWithThePortClosedOnlyShowsTheMessage) {
     commands.ReadDriver(true);
     EXPECT_EQ(view.messages, std::vector<std::string>{"请连接伺服驱动器，并选择与之相连的串口打开!"});
     EXPECT_TRUE(line.sent.empty());
-    EXPECT_FALSE(timer.enabled);
-    EXPECT_EQ(timer.interval, 150);
+    EXPECT_FALSE(master.Busy());
     EXPECT_TRUE(view.gauge.empty());
-    EXPECT_FALSE(master.replyAction);
-    EXPECT_FALSE(master.timeoutAction);
     EXPECT_EQ(commands.retryCount, 7);
 }
 
 TEST_F(DriveCommandsTest, SilentDriverGetsFiftyRepetitionsThenOneTimeout) {
     commands.ReadDriver(false);
-    EXPECT_TRUE(timer.enabled);
-    EXPECT_EQ(timer.interval, 200);
+    EXPECT_EQ(timer.after, std::chrono::milliseconds(200));
     EXPECT_EQ(view.gauge, std::vector<int>{50});
 
     int retryCountWhileOpen = -1;
@@ -93,38 +81,37 @@ TEST_F(DriveCommandsTest, SilentDriverGetsFiftyRepetitionsThenOneTimeout) {
         retryCountWhileOpen = commands.retryCount;
         EXPECT_NE(view.Gauge(), 0);  // the gauge drops only once the message is closed
     };
-    EXPECT_EQ(ExpiriesUntilTimeout(60), 51);
+    EXPECT_EQ(TimeoutsUntilTheMessage(60), 51);
     EXPECT_EQ(line.sent, std::vector<Bytes>(51, ReadBlock));
     EXPECT_EQ(view.messages, std::vector<std::string>{Timeout});
     EXPECT_EQ(retryCountWhileOpen, 0);
     EXPECT_EQ(view.Gauge(), 0);
-    EXPECT_FALSE(timer.enabled);
-    EXPECT_EQ(timer.periodsStarted, 51);  // each repetition starts a fresh period
+    EXPECT_FALSE(master.Busy());
     EXPECT_EQ(commands.retryCount, 0);
 
     // The give-up leaves RetryReadAll in the slot, and the next read-all starts from 0 again.
     line.sent.clear();
     view.messages.clear();
     commands.ReadDriver(false);
-    EXPECT_EQ(ExpiriesUntilTimeout(60), 51);
+    EXPECT_EQ(TimeoutsUntilTheMessage(60), 51);
     EXPECT_EQ(line.sent.size(), 51u);
 }
 
 TEST_F(DriveCommandsTest, RepetitionsOfEarlierReadAllsCountAgainstLaterOnes) {
     commands.ReadDriver(false);
-    for (int i = 0; i < 3; ++i) master.ReplyTimerExpired();
+    for (int i = 0; i < 3; ++i) TimeOut();
     const ParameterImage words = DriverWords(0x0041);
-    Feed(ReadReply(words));
+    Answer(ReadReply(words));
     EXPECT_EQ(image, words);
     EXPECT_EQ(view.Gauge(), 100);
     EXPECT_EQ(view.displays, 1);
-    EXPECT_FALSE(timer.enabled);
+    EXPECT_FALSE(master.Busy());
     EXPECT_EQ(commands.retryCount, 3);
     EXPECT_TRUE(view.messages.empty());
 
     line.sent.clear();
     commands.ReadDriver(false);
-    EXPECT_EQ(ExpiriesUntilTimeout(60), 48);
+    EXPECT_EQ(TimeoutsUntilTheMessage(60), 48);
     EXPECT_EQ(line.sent.size(), 1u + 47u);
 }
 
@@ -141,10 +128,10 @@ TEST_F(DriveCommandsTest, GiveUpOffersTheSearchWhenTheProgramHasOne) {
         gaugeAtSearch.clear();
         view.answer = c.answer;
         commands.ReadDriver(false);
-        for (int expiry = 1; expiry <= 51; ++expiry) master.ReplyTimerExpired();
+        for (int timeout = 1; timeout <= 51; ++timeout) TimeOut();
         EXPECT_EQ(view.questions, std::vector<std::string>{question});
         EXPECT_EQ(view.Gauge(), 0);
-        EXPECT_FALSE(timer.enabled);
+        EXPECT_FALSE(master.Busy());
         EXPECT_EQ(commands.retryCount, 0);
         EXPECT_EQ(gaugeAtSearch.size(), c.searches);
     }
@@ -154,7 +141,7 @@ TEST_F(DriveCommandsTest, GiveUpOffersTheSearchWhenTheProgramHasOne) {
     // A port that refuses the repetition has no line to search: the plain message.
     commands.ReadDriver(false);
     line.open = false;
-    master.ReplyTimerExpired();
+    TimeOut();
     EXPECT_EQ(view.messages, std::vector<std::string>{Timeout});
     EXPECT_EQ(view.questions.size(), 1u);
 }
@@ -163,22 +150,28 @@ TEST_F(DriveCommandsTest, GiveUpOffersTheSearchWhenTheProgramHasOne) {
 // fiftieth would, instead of repeating into a closed port for ten seconds.
 TEST_F(DriveCommandsTest, RepetitionThePortRefusesGivesUpAtOnce) {
     commands.ReadDriver(false);
-    master.ReplyTimerExpired();
+    TimeOut();
     line.open = false;
-    master.ReplyTimerExpired();
+    TimeOut();
     EXPECT_EQ(line.sent, std::vector<Bytes>(2, ReadBlock));
     EXPECT_EQ(view.messages, std::vector<std::string>{Timeout});
     EXPECT_EQ(view.Gauge(), 0);
-    EXPECT_FALSE(timer.enabled);
     EXPECT_EQ(commands.retryCount, 0);
-    EXPECT_FALSE(master.AwaitingReply());
+    EXPECT_FALSE(master.Busy());
 }
 
-TEST_F(DriveCommandsTest, ReadAllWhileThePeriodRunsKeepsThatPeriod) {
+// A second read-all while the first waits for its reply goes out when that exchange has ended;
+// the first is superseded: its repetition is not sent and not counted.
+TEST_F(DriveCommandsTest, ReadAllWhileAReadAllWaitsGoesOutAfterIt) {
     commands.ReadDriver(false);
     commands.ReadDriver(false);
+    EXPECT_EQ(line.sent, std::vector<Bytes>{ReadBlock});
+    TimeOut();
     EXPECT_EQ(line.sent, std::vector<Bytes>(2, ReadBlock));
-    EXPECT_EQ(timer.periodsStarted, 1);
+    EXPECT_EQ(commands.retryCount, 0);
+    Answer(ReadReply(DriverWords(0)));
+    EXPECT_EQ(line.sent.size(), 2u);
+    EXPECT_TRUE(view.messages.empty());
 }
 
 TEST_F(DriveCommandsTest, CommandEchoRefreshesTheWholeImage) {
@@ -195,15 +188,14 @@ TEST_F(DriveCommandsTest, CommandEchoRefreshesTheWholeImage) {
         view.gauge.clear();
         view.displays = 0;
         c.click();
-        EXPECT_FALSE(timer.enabled);  // only the echo's first bytes start the timer
-        EchoLastWrite();
+        EchoLast();
         ASSERT_EQ(line.sent.size(), 2u);
         EXPECT_EQ(line.sent.back(), ReadBlock);
         EXPECT_EQ(image[StatusWord], 0x0008);  // the command alone does not change the image
 
         ParameterImage words = DriverWords(c.statusAfter);
         words[SupplyVoltage] = 2405;
-        Feed(ReadReply(words));
+        Answer(ReadReply(words));
         EXPECT_EQ(image, words);
         EXPECT_EQ(view.displays, 1);
         EXPECT_EQ(view.gauge, (std::vector<int>{100, 100}));
@@ -218,12 +210,11 @@ TEST_F(DriveCommandsTest, SaveIsWrittenOnlyWithTheDriveStopped) {
         line.sent.clear();
         view.gauge.clear();
         commands.SaveToEeprom();
-        EXPECT_FALSE(timer.enabled);
         EXPECT_TRUE(view.gauge.empty());
         const ParameterImage words = DriverWords(status);
-        Feed(ReadReply(words));
+        Answer(ReadReply(words));
         EXPECT_EQ(line.sent, (std::vector<Bytes>{ReadBlock, SaveEeprom}));
-        EchoLastWrite();
+        EchoLast();
         EXPECT_EQ(line.sent.size(), 2u);
         EXPECT_EQ(view.gauge, (std::vector<int>{100, 100}));
         EXPECT_EQ(image, words);  // ModelCode keeps the value read
@@ -232,26 +223,29 @@ TEST_F(DriveCommandsTest, SaveIsWrittenOnlyWithTheDriveStopped) {
 
     line.sent.clear();
     commands.SaveToEeprom();
-    Feed(ReadReply(DriverWords(0)));
+    Answer(ReadReply(DriverWords(0)));
     EXPECT_EQ(line.sent, std::vector<Bytes>{ReadBlock});
     EXPECT_EQ(view.messages, std::vector<std::string>{"请按\"软件禁能\"停机后再保存EEPROM"});
 }
 
+// The command waits for the read on the line, then supersedes the read-all: no repetition
+// follows, and the command's exchange ends as its own. An echo cut short is a time-out.
 TEST_F(DriveCommandsTest, CommandSupersedesTheRepeatingReadAll) {
     commands.ReadDriver(false);
-    master.ReplyTimerExpired();
-    master.ReplyTimerExpired();
+    TimeOut();
+    TimeOut();
     commands.DisableDrive();
-    EXPECT_TRUE(timer.enabled);  // the command inherits the running period
-    EXPECT_EQ(timer.periodsStarted, 3);
-
-    master.ReplyTimerExpired();  // the echo did not come within that period
-    EXPECT_EQ(view.messages, std::vector<std::string>{Timeout});
-    EXPECT_EQ(view.Gauge(), 0);
-    EXPECT_FALSE(timer.enabled);
+    EXPECT_EQ(line.sent.size(), 3u);
+    TimeOut();  // the third read gets no reply either
     EXPECT_EQ(line.sent.size(), 4u);  // first read, two repetitions, the command
     EXPECT_EQ(line.sent.back(), SoftwareDisable);
     EXPECT_EQ(commands.retryCount, 2);
+    Feed(Bytes(SoftwareDisable.begin(), SoftwareDisable.begin() + 4));
+    TimeOut();
+    EXPECT_EQ(view.messages, std::vector<std::string>{Timeout});
+    EXPECT_EQ(view.Gauge(), 0);
+    EXPECT_EQ(line.sent.size(), 4u);
+    EXPECT_FALSE(master.Busy());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "fakes/Fakes.h"
+#include "ParameterTestSupport.h"
 #include "ops/InputModeDialogs.h"
 #include "params/Conversions.h"
 
@@ -10,18 +10,9 @@ namespace {
 using testing::Bytes;
 using testing::Hex;
 
-class SpeedDialogTest : public ::testing::Test {
-protected:
-    SpeedDialogTest() { master.slaveAddress = 1; }
-
-    SpeedDialog Dialog(const SpeedDialogRegisters& words) { return SpeedDialog(words, master, image, view); }
-    void Receive(const Bytes& frame) { master.ReceiveBytes(frame.data(), static_cast<std::uint16_t>(frame.size())); }
-
-    testing::FakeLine line;
-    testing::FakeTimer timer;
-    testing::FakeView view;
-    ParameterImage image{};
-    ModbusMaster master{image, line, timer, view};
+struct SpeedDialogTest : ::testing::Test, testing::LineRig {
+    SpeedDialog Dialog(const SpeedDialogRegisters& words) { return SpeedDialog(words, link, image, view); }
+    void Receive(const Bytes& frame) { Answer(frame); }
 };
 
 const Bytes SingleWriteEcho = Hex("01 06 80 0D 06 83 73 C8");
@@ -98,15 +89,20 @@ TEST_F(SpeedDialogTest, ConfirmStoresEveryValueThenSendsOneRequest) {
         EXPECT_EQ(line.sent, std::vector<Bytes>{c.frame});
         // Stored before any echo: reopening shows what was confirmed.
         EXPECT_EQ(dialog.OpeningTexts(), c.texts);
+        Echo();
     }
     EXPECT_TRUE(view.messages.empty());
 }
 
-TEST_F(SpeedDialogTest, ConfirmEchoDoesNotCommitAnEarlierEnter) {
+// "确定" after an Enter whose echo is still owed: the driver takes both writes in turn and holds
+// what was confirmed, and so does the image.
+TEST_F(SpeedDialogTest, TheEchoOfAnEarlierEnterDoesNotUndoAConfirm) {
     SpeedDialog dialog = Dialog(IndependentSegmentSpeeds);
     dialog.EnterSpeed(1, "500");
     dialog.Confirm({"1000", "1000", "1000", "1000"});
+    Echo();
     Receive(MultipleWriteEcho);
+    EXPECT_EQ(line.sent.size(), 2u);
     EXPECT_EQ(dialog.OpeningTexts(), std::vector<std::string>(4, "1000"));
 }
 
@@ -122,6 +118,7 @@ TEST_F(SpeedDialogTest, AnalogAndPwmDialogsShareTheirRegister) {
     SpeedDialog pwm = Dialog(PwmInputSpeeds);
     analog.Confirm({"1200"});
     EXPECT_EQ(pwm.OpeningTexts(), std::vector<std::string>{"1200"});
+    Echo();
     pwm.EnterSpeed(0, "1000");
     Receive(SingleWriteEcho);
     EXPECT_EQ(analog.OpeningTexts(), std::vector<std::string>{"1000"});

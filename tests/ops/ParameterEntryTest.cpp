@@ -15,7 +15,7 @@ using testing::Bytes;
 using testing::WriteFrame;
 
 struct Rig : testing::LineRig {
-    ParameterEntry entry{master, image, view};
+    ParameterEntry entry{link, image, view};
 };
 
 struct EntryCase {
@@ -205,6 +205,7 @@ TEST(ParameterEntry, PolarityBitChangesInTheImageAtOnceAndTheWholeWordIsSent) {
     EXPECT_EQ(rig.image[SignalPolarity], 0x0003);
     rig.entry.SelectDirectionPolarity(0);  // "低电平正转"
     EXPECT_EQ(rig.image[SignalPolarity], 0x0003);
+    for (int echo = 0; echo < 3; ++echo) rig.Echo();  // each write waits for the echo before it
     EXPECT_EQ(rig.line.sent, (std::vector<Bytes>{WriteFrame(0x801E, 0x0001), WriteFrame(0x801E, 0x0003),
                                                  WriteFrame(0x801E, 0x0003)}));
 
@@ -213,16 +214,23 @@ TEST(ParameterEntry, PolarityBitChangesInTheImageAtOnceAndTheWholeWordIsSent) {
     rig.entry.SelectEnablePolarity(0);
     rig.entry.SelectDirectionPolarity(1);
     EXPECT_EQ(rig.image[SignalPolarity], 0xFF06);
+    for (int echo = 0; echo < 3; ++echo) rig.Echo();
     EXPECT_EQ(rig.line.sent.back(), WriteFrame(0x801E, 0xFF06));
 }
 
-TEST(ParameterEntry, PolarityIsNotDeferredSoAnEarlierPendingValueIsDropped) {
+// Writes made one after the other go out one after the other; each echo commits its own value,
+// and a polarity is in the image at once.
+TEST(ParameterEntry, EachWriteIsCommittedByItsOwnEcho) {
     Rig rig;
     rig.entry.EnterPressed(EntryField::CurrentLimitGain, "5");
     rig.entry.SelectEnablePolarity(1);
-    rig.Echo();
-    EXPECT_EQ(rig.image[CurrentLimitGain], 0);
     EXPECT_EQ(rig.image[SignalPolarity], 0x0001);
+    EXPECT_EQ(rig.line.sent.size(), 1u);
+    rig.Echo();
+    EXPECT_EQ(rig.image[CurrentLimitGain], 5);
+    EXPECT_EQ(rig.line.sent.back(), WriteFrame(0x801E, 0x0001));
+    rig.Echo();
+    EXPECT_EQ(rig.line.sent.size(), 2u);
 }
 
 }  // namespace

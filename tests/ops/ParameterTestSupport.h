@@ -1,6 +1,6 @@
 #pragma once
-// A master on the fake line with slave address 1, the driver's replies to its requests, and a
-// scratch folder for parameter files.
+// The operator's side of the master on the fake line with slave address 1, the driver's replies
+// to its requests, and a scratch folder for parameter files.
 
 #include <cstdint>
 #include <filesystem>
@@ -12,7 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "fakes/Fakes.h"
-#include "link/ModbusMaster.h"
+#include "fakes/MasterRig.h"
+#include "ops/OperatorLink.h"
 
 namespace bldcfg::testing {
 
@@ -36,18 +37,15 @@ inline Bytes ReadReply(const ParameterImage& words) {
     return frame;
 }
 
-struct LineRig {
+// The operator's side of the master on the fake line, with the image and the view.
+struct LineRig : MasterRig {
     ParameterImage image{};
-    FakeLine line;
-    FakeTimer timer;
     FakeView view;
-    ModbusMaster master{image, line, timer, view};
+    OperatorLink link{master, image, view};
 
-    LineRig() { master.slaveAddress = 1; }
     void Echo() {
         ASSERT_FALSE(line.sent.empty());
-        const Bytes echo = line.sent.back();
-        master.ReceiveBytes(echo.data(), static_cast<std::uint16_t>(echo.size()));
+        EchoLast();
     }
 };
 

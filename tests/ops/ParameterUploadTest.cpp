@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "ops/DriveCommands.h"
+#include "ops/InputModeDialogs.h"
+#include "ops/ParameterEntry.h"
 #include "ops/ParameterFile.h"
 #include "ops/ParameterUpload.h"
 #include "ParameterTestSupport.h"
@@ -32,11 +36,10 @@ ParameterImage FileImage() {
 
 struct Upload : ::testing::Test, testing::LineRig {
     testing::ScratchFolder folder;
-    ParameterUpload upload{master, image, timer, view};
+    ParameterUpload upload{link, image, view};
     std::filesystem::path file = folder / "drive.esp";
 
     Upload() { EXPECT_TRUE(SaveParameterFile(file, FileImage()).ok); }
-    void Feed(const Bytes& bytes) { master.ReceiveBytes(bytes.data(), static_cast<std::uint16_t>(bytes.size())); }
     // Loads `words` and echoes every write: the upload reads the block back.
     void UploadUntilTheReadBack(const ParameterImage& words) {
         ASSERT_TRUE(SaveParameterFile(file, words).ok);
@@ -63,13 +66,12 @@ TEST_F(Upload, SendsTheTableOneWriteAfterEachEchoWithTheProgress) {
     }
     EXPECT_EQ(image, FileImage()) << "the echoes store nothing";
 
-    // The last echo reads the block back, with the reply timer on; the gauge stays full.
+    // The last echo reads the block back; the gauge stays full.
     ASSERT_EQ(line.sent.size(), 25u);
     EXPECT_EQ(line.sent.back(), ReadBlock);
-    EXPECT_TRUE(timer.enabled);
-    EXPECT_EQ(timer.interval, 200);
+    EXPECT_TRUE(master.Exchanging());
     EXPECT_EQ(view.Gauge(), 100);
-    Feed(ReadReply(FileImage()));
+    Answer(ReadReply(FileImage()));
     EXPECT_EQ(view.Gauge(), 100);
     EXPECT_EQ(view.displays, 1);
     EXPECT_TRUE(view.messages.empty());
@@ -100,7 +102,7 @@ TEST_F(Upload, ReadBackReportsEverySettingThatDidNotStick) {
     held[AnalogInputVoltage] = 1234;
     held[FeedbackCurrent] = 56;
     held[ModelCode] = 0x0100;
-    Feed(ReadReply(held));
+    Answer(ReadReply(held));
     EXPECT_EQ(view.messages, std::vector<std::string>{"上传校验失败:\n"
                                                       "电流限制: 写入 8.50 A, 读回 10.00 A\n"
                                                       "输入选择: 写入 PWM输入, 读回 模拟输入\n"
@@ -111,21 +113,67 @@ TEST_F(Upload, ReadBackReportsEverySettingThatDidNotStick) {
     EXPECT_EQ(view.Gauge(), 100);
 }
 
-// A read-back without a reply is a time-out like any other; it waits as long as the exchange
-// takes at the port's rate.
+// A read-back without a reply is a time-out, whether or not a byte came; it waits as long as
+// the exchange takes at the port's rate.
 TEST_F(Upload, ReadBackWithoutAReplyTimesOut) {
-    for (const auto& [baud, timeoutMs] : {std::pair{9600u, 200}, std::pair{1200u, 692}}) {
+    using std::chrono::milliseconds;
+    for (const auto& [baud, timeout] : {std::pair{9600u, milliseconds(200)}, std::pair{1200u, milliseconds(742)}}) {
         SCOPED_TRACE(baud);
         view.messages.clear();
-        upload.SetBaudRate(baud);
+        master.SetBaudRate(baud);
         UploadUntilTheReadBack(FileImage());
-        EXPECT_EQ(timer.interval, timeoutMs);
-        master.ReplyTimerExpired();
+        EXPECT_EQ(timer.after, timeout);
+        TimeOut();
         EXPECT_EQ(view.messages, std::vector<std::string>{"通信超时"});
         EXPECT_EQ(view.Gauge(), 0);
-        EXPECT_FALSE(timer.enabled);
+        EXPECT_FALSE(master.Busy());
         EXPECT_EQ(image, FileImage());
     }
+}
+
+// Another act of the operator while the upload runs ends it after the write on the line: the
+// upload stays where it was, the echo of that write advances nothing, and the act's request
+// goes out after it and ends as its own.
+TEST_F(Upload, AnotherActEndsTheUploadAfterTheWriteOnTheLine) {
+    ParameterEntry entry{link, image, view};
+    DriveCommands commands{link, image, view};
+    SpeedDialog dialog{InternalSetpointSpeeds, link, image, view};
+    ParameterImage driverWords = FileImage();
+    driverWords[FeedbackSpeed] = 1234;
+    struct Act {
+        const char* name;
+        std::function<void()> act;
+        Bytes request;
+        std::function<void()> answered;  // what the act's own reply leaves
+    };
+    const Act acts[] = {
+        {"entry", [&] { entry.EnterPressed(EntryField::SpeedKp, "77"); }, WriteFrame(0x8006, 77),
+         [&] { EXPECT_EQ(image[SpeedKp], 77); }},
+        {"command", [&] { commands.DisableDrive(); }, WriteFrame(0x800C, 0x0040),
+         [&] { EXPECT_EQ(line.sent.back(), ReadBlock) << "the command's refresh"; }},
+        {"read-all", [&] { commands.ReadDriver(false); }, ReadBlock, [&] { EXPECT_EQ(image, driverWords); }},
+        {"dialog's confirm", [&] { dialog.Confirm({"1000"}); }, WriteFrame(0x800E, 1667),
+         [&] { EXPECT_EQ(image[InternalSpeed], 1667); }},
+    };
+    for (const Act& a : acts) {
+        SCOPED_TRACE(a.name);
+        line.sent.clear();
+        upload.LoadAndUpload(file);
+        for (int k = 0; k < 3; ++k) Echo();
+        ASSERT_EQ(line.sent.size(), 4u);
+        a.act();
+        EXPECT_EQ(line.sent.size(), 4u) << "the act waits for the echo of the write on the line";
+        Echo();  // the upload's fourth write
+        EXPECT_EQ(upload.uploadIndex, 4);
+        ASSERT_EQ(line.sent.size(), 5u);
+        EXPECT_EQ(line.sent.back(), a.request);
+        Answer(a.request == ReadBlock ? ReadReply(driverWords) : a.request);
+        a.answered();
+        if (master.Exchanging()) Answer(ReadReply(driverWords));
+        EXPECT_EQ(upload.uploadIndex, 4);
+        for (const Bytes& frame : line.sent) EXPECT_NE(frame, WriteFrame(0x8007, 0x5007)) << "the fifth write never goes";
+    }
+    EXPECT_TRUE(view.messages.empty());
 }
 
 TEST_F(Upload, ValueIsTakenFromTheImageWhenItsEntryIsSent) {

@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "fakes/Fakes.h"
-#include "link/ModbusMaster.h"
 #include "ops/DriveCommands.h"
 #include "ops/ParameterEntry.h"
 #include "ops/ParameterFile.h"
@@ -22,20 +20,15 @@ using testing::ReadReply;
 
 const Bytes ReadBlock = testing::Hex("01 03 80 00 00 20 6D D2");
 
-// The core with the schedule on the fake line, and a driver that answers when the test says so.
-struct PollScheduleTest : ::testing::Test {
-    ParameterImage image{};
-    testing::FakeLine line;
-    testing::FakeTimer replyTimer;
-    testing::FakeView view;
+// The core with the schedule on the fake line, at 115200 baud, and a driver that answers when
+// the test says so.
+struct PollScheduleTest : ::testing::Test, testing::LineRig {
     testing::FakeWaitTimer waitTimer;
-    testing::FakeClocks clocks;
-    ModbusMaster master{image, line, replyTimer, view};
-    DriveCommands commands{master, image, replyTimer, view};
-    ParameterEntry entry{master, image, view};
-    ParameterUpload upload{master, image, replyTimer, view};
+    DriveCommands commands{link, image, view};
+    ParameterEntry entry{link, image, view};
+    ParameterUpload upload{link, image, view};
     std::unique_ptr<PollSchedule> schedule =
-        std::make_unique<PollSchedule>(master, image, replyTimer, waitTimer, clocks.Steady(), clocks.Wall());
+        std::make_unique<PollSchedule>(link, image, waitTimer, clocks.Steady(), clocks.Wall());
 
     ParameterImage driverWords = testing::ImageFrom(0x0100);
     std::vector<MonitorSample> samples;
@@ -43,59 +36,65 @@ struct PollScheduleTest : ::testing::Test {
     int portClosed = 0;
 
     PollScheduleTest() {
-        master.slaveAddress = 1;
-        schedule->SetBaudRate(115200);
+        master.SetBaudRate(115200);
         schedule->onSample = [this](const MonitorSample& sample) { samples.push_back(sample); };
-        schedule->onMissed = [this] { ++missed; };
+        schedule->onMissed = [this](const Outcome&) { ++missed; };
         schedule->onPortClosed = [this] { ++portClosed; };
     }
 
-    void Feed(const Bytes& bytes) { master.ReceiveBytes(bytes.data(), static_cast<std::uint16_t>(bytes.size())); }
     // The driver's answer to request `n` (from 1): the block for a read, the echo for a write.
-    Bytes Answer(std::size_t n) const {
+    Bytes ReplyTo(std::size_t n) const {
         const Bytes& request = line.sent.at(n - 1);
         return request[1] == 0x03 ? ReadReply(driverWords) : request;
     }
-    void AnswerLast() { Feed(Answer(line.sent.size())); }
+    // The driver answers the request on the line, and the next one goes out after the quiet.
+    void AnswerLast() {
+        Quiet();
+        Feed(ReplyTo(line.sent.size()));
+        Quiet();
+    }
+    // The exchange on the line ends with `bytes` or nothing, and the next one goes out.
+    void EndWithout(const Bytes& bytes) {
+        const std::size_t sent = line.sent.size();
+        Feed(bytes);
+        while (master.Exchanging() && line.sent.size() == sent) Expire();
+        Quiet();
+    }
     void ExpireWait() {
         ASSERT_TRUE(waitTimer.pending);
         waitTimer.pending = false;
         schedule->WaitTimerExpired();
-    }
-    // Whichever of the two timers ends a silent or damaged exchange.
-    void ExpireTimeout() {
-        if (replyTimer.enabled)
-            master.ReplyTimerExpired();
-        else
-            ExpireWait();
+        Quiet();
     }
     std::size_t Reads() const {
         std::size_t reads = 0;
         for (const Bytes& frame : line.sent) reads += frame == ReadBlock;
         return reads;
     }
-    bool ReadingNow() const { return !line.sent.empty() && line.sent.back() == ReadBlock; }
+    bool ReadingNow() const { return master.Exchanging() && line.sent.back() == ReadBlock; }
+    double SecondsSince(std::chrono::steady_clock::time_point start) const {
+        return std::chrono::duration<double>(clocks.steady - start).count();
+    }
 };
 
 TEST_F(PollScheduleTest, BackToBackEachReplyIsASampleAndSendsTheNextRead) {
+    const auto start = clocks.steady;
     schedule->Start();
     ASSERT_EQ(line.sent, std::vector<Bytes>{ReadBlock});
-    EXPECT_TRUE(replyTimer.enabled);
-    EXPECT_EQ(replyTimer.interval, 200);
     for (int n = 1; n <= 3; ++n) {
         clocks.Advance(8ms);
         driverWords[FeedbackSpeed] = static_cast<std::uint16_t>(n);
+        const double seconds = SecondsSince(start);
         AnswerLast();
         ASSERT_EQ(samples.size(), static_cast<std::size_t>(n));
         EXPECT_EQ(samples.back().words, driverWords);
-        EXPECT_DOUBLE_EQ(samples.back().seconds, 0.008 * n);
-        EXPECT_EQ(samples.back().time, clocks.wall);
+        EXPECT_DOUBLE_EQ(samples.back().seconds, seconds);
         EXPECT_EQ(Reads(), static_cast<std::size_t>(n + 1));
+        EXPECT_TRUE(ReadingNow()) << "the next read follows 1.75 ms of quiet";
     }
     const PollStatus status = schedule->Status();
     EXPECT_EQ(status.samples, 3);
     EXPECT_EQ(status.missedReplies, 0);
-    EXPECT_DOUBLE_EQ(status.secondsSinceSample, 0.0);
     EXPECT_EQ(image, driverWords);  // the page follows every sample
     EXPECT_TRUE(view.messages.empty());
 }
@@ -118,23 +117,23 @@ TEST_F(PollScheduleTest, IntervalIsFromReadToReadAndAReadLongerThanItIsFollowedA
     clocks.Advance(8ms);
     AnswerLast();
     schedule->SetInterval(1000);
-    EXPECT_EQ(waitTimer.milliseconds, 992);
+    EXPECT_EQ(waitTimer.milliseconds, 991);  // the read went out after 1.75 ms of quiet, 8 ms ago
     schedule->SetInterval(0);  // back to back: the wait is over
+    Quiet();
     EXPECT_EQ(Reads(), 4u);
 }
 
 TEST_F(PollScheduleTest, ReplyTimeoutCoversTheExchangeAtTheBaudRate) {
     const struct {
-        int baud;
+        unsigned baud;
         int timeoutMs;
-    } cases[] = {{115200, 200}, {9600, 200}, {4800, 211}, {2400, 371}, {1200, 692}};
+    } cases[] = {{115200, 200}, {9600, 200}, {4800, 261}, {2400, 421}, {1200, 742}};
     for (const auto& c : cases) {
-        schedule->SetBaudRate(c.baud);
+        master.SetBaudRate(c.baud);
         EXPECT_EQ(schedule->ReplyTimeoutMs(), c.timeoutMs) << c.baud;
     }
     schedule->Start();
-    EXPECT_EQ(replyTimer.interval, 692);
-    EXPECT_EQ(waitTimer.milliseconds, 692);
+    EXPECT_EQ(timer.after, 742ms);
 }
 
 // Silent, cut short, damaged or refused by an exception: each is one missed reply, never a box,
@@ -149,27 +148,30 @@ TEST_F(PollScheduleTest, EveryFaultIsOneMissedReplyAndTheNextReadSucceeds) {
         {"bad CRC", damaged},
         {"exception", testing::Hex("01 83 04 40 F3")},
     };
+    std::vector<OutcomeKind> kinds;
+    schedule->onMissed = [&](const Outcome& outcome) {
+        ++missed;
+        kinds.push_back(outcome.kind);
+    };
     schedule->Start();
     int expectedMissed = 0;
     for (const auto& [name, bytes] : faults) {
-        if (!bytes.empty()) Feed(bytes);
-        ExpireTimeout();
+        EndWithout(bytes);
         EXPECT_EQ(missed, ++expectedMissed) << name;
         ASSERT_TRUE(ReadingNow()) << name;
         const std::size_t before = samples.size();
         AnswerLast();
         EXPECT_EQ(samples.size(), before + 1) << name;
     }
+    EXPECT_EQ(kinds, (std::vector<OutcomeKind>{OutcomeKind::NoReply, OutcomeKind::NoReply, OutcomeKind::Damaged,
+                                               OutcomeKind::Exception}));
     EXPECT_EQ(schedule->Status().missedReplies, 4);
     EXPECT_TRUE(view.messages.empty());
 }
 
 TEST_F(PollScheduleTest, SilentDriverIsPolledOnWithoutEnd) {
     schedule->Start();
-    for (int n = 0; n < 60; ++n) {
-        clocks.Advance(200ms);
-        master.ReplyTimerExpired();
-    }
+    for (int n = 0; n < 60; ++n) EndWithout({});
     EXPECT_EQ(missed, 60);
     EXPECT_EQ(Reads(), 61u);
     EXPECT_TRUE(view.messages.empty());
@@ -177,68 +179,51 @@ TEST_F(PollScheduleTest, SilentDriverIsPolledOnWithoutEnd) {
     EXPECT_EQ(schedule->Status().samplesPerSecond, 0.0);
 }
 
-// The operator's entry goes out while our read is in flight. The read's reply still runs the
-// entry's action, as any late reply does, but only the echo ends the entry; the schedule reads
-// again once the line has stayed quiet.
-TEST_F(PollScheduleTest, EntryReplacesThePendingReadAndTheScheduleResumesAfterItsEcho) {
+// The operator's entry waits for our read on the line, then goes before the next read; its echo
+// commits it, and the schedule reads again after the quiet.
+TEST_F(PollScheduleTest, EntryGoesOutBetweenTwoReadsAndMonitoringResumes) {
     schedule->Start();
     entry.EnterPressed(EntryField::SpeedKp, "100");
-    EXPECT_FALSE(replyTimer.enabled);  // our read's time-out is not the entry's
-    Feed(Answer(1));
-    EXPECT_EQ(image[SpeedKp], 100);
-    EXPECT_TRUE(samples.empty());
-    EXPECT_EQ(line.sent.size(), 2u);
-    Feed(Answer(2));
-    EXPECT_EQ(line.sent.size(), 2u);
-    ExpireWait();  // the quiet moment
-    EXPECT_TRUE(ReadingNow());
+    EXPECT_EQ(line.sent.size(), 1u);
     AnswerLast();
     EXPECT_EQ(samples.size(), 1u);
+    ASSERT_EQ(line.sent.size(), 2u);
+    EXPECT_EQ(line.sent.back(), testing::WriteFrame(0x8006, 100));
+    AnswerLast();
+    EXPECT_EQ(image[SpeedKp], 100);
+    EXPECT_TRUE(ReadingNow());
+    AnswerLast();
+    EXPECT_EQ(samples.size(), 2u);
     EXPECT_EQ(missed, 0);
 }
 
+// A command and its refresh both go before the next read; the refresh is no sample.
 TEST_F(PollScheduleTest, CommandChainsIntoItsRefreshBeforeTheScheduleReadsAgain) {
     schedule->Start();
     commands.DisableDrive();
-    Feed(Answer(1));  // our read's late reply runs the command's refresh
+    AnswerLast();  // our read
+    AnswerLast();  // the command's echo
     ASSERT_EQ(line.sent.size(), 3u);
-    Feed(Answer(2));  // the command's echo: the refresh is still owed its reply
-    EXPECT_EQ(waitTimer.milliseconds, schedule->ReplyTimeoutMs());  // still watching, not yet settling
-    Feed(Answer(3));
-    ExpireWait();
-    EXPECT_EQ(line.sent.size(), 4u);
-    EXPECT_TRUE(ReadingNow());
-}
-
-// The read-all and our read are alike on the line: the reply to ours ends the read-all early,
-// and the read-all's own reply comes in the quiet moment that follows, which starts over.
-TEST_F(PollScheduleTest, ReadAllDuringMonitoringLeavesOneReadInFlight) {
-    schedule->Start();
-    commands.ReadDriver(false);
-    Feed(Answer(1));
-    ASSERT_TRUE(waitTimer.pending);
-    Feed(Answer(2));
-    EXPECT_EQ(line.sent.size(), 2u);
-    ExpireWait();
-    EXPECT_EQ(line.sent.size(), 3u);
+    EXPECT_EQ(line.sent.back(), ReadBlock) << "the command's refresh";
     AnswerLast();
     EXPECT_EQ(samples.size(), 1u);
+    EXPECT_EQ(line.sent.size(), 4u);
+    EXPECT_TRUE(ReadingNow());
+    AnswerLast();
+    EXPECT_EQ(samples.size(), 2u);
 }
 
 TEST_F(PollScheduleTest, SilentReadAllKeepsItsRetriesAndItsBoxThenMonitoringGoesOn) {
     schedule->Start();
     AnswerLast();
     commands.ReadDriver(false);
-    for (int n = 0; n < 51; ++n) {
-        if (waitTimer.pending) ExpireWait();  // the schedule's watch finds the read-all waiting
-        master.ReplyTimerExpired();
-    }
+    AnswerLast();  // the read on the line when the operator clicked
+    for (int n = 0; n < 51; ++n) EndWithout({});
     EXPECT_EQ(view.messages, std::vector<std::string>{"通信超时"});
-    EXPECT_EQ(Reads(), 2u + 51u);  // the read-all's 51 requests
-    ExpireWait();
+    EXPECT_EQ(Reads(), 2u + 51u + 1u);  // the read-all's 51 requests, then the schedule's read
     EXPECT_TRUE(ReadingNow());
-    EXPECT_EQ(Reads(), 2u + 51u + 1u);
     EXPECT_EQ(missed, 0);
+    EXPECT_EQ(samples.size(), 2u);
 }
 
 TEST_F(PollScheduleTest, UploadRunsToItsReadBackBeforeTheNextRead) {
@@ -248,6 +233,7 @@ TEST_F(PollScheduleTest, UploadRunsToItsReadBackBeforeTheNextRead) {
     schedule->Start();
     AnswerLast();
     upload.LoadAndUpload(folder / "p.esp");
+    Quiet();
     for (std::size_t n = 0; n < UploadTable.size(); ++n) {
         ASSERT_FALSE(ReadingNow());
         AnswerLast();
@@ -262,25 +248,24 @@ TEST_F(PollScheduleTest, UploadRunsToItsReadBackBeforeTheNextRead) {
     EXPECT_TRUE(ReadingNow());
 }
 
-// A write that is never answered, or whose echo is damaged, ends nothing in the master: the
-// schedule's watch resumes monitoring after the reply time-out.
-TEST_F(PollScheduleTest, UnansweredOrDamagedOperatorWriteResumesAfterTheTimeout) {
+// A write that is never answered, or whose echo is damaged, ends at its time-out or its reply;
+// monitoring resumes after it.
+TEST_F(PollScheduleTest, UnansweredOrDamagedOperatorWriteResumesMonitoring) {
     schedule->Start();
     AnswerLast();
     for (const bool damagedEcho : {false, true}) {
         entry.EnterPressed(EntryField::SpeedKi, "7");
-        if (damagedEcho) {
-            Bytes echo = Answer(line.sent.size());
-            echo.back() ^= 0xFF;
-            Feed(echo);
-        }
-        ASSERT_EQ(waitTimer.milliseconds, schedule->ReplyTimeoutMs());
-        ExpireWait();
+        AnswerLast();  // the schedule's read on the line
+        ASSERT_EQ(line.sent.back(), testing::WriteFrame(0x8007, 7));
+        Bytes echo = line.sent.back();
+        echo.back() ^= 0xFF;
+        EndWithout(damagedEcho ? echo : Bytes{});
         EXPECT_TRUE(ReadingNow()) << damagedEcho;
         AnswerLast();
     }
     EXPECT_EQ(view.messages, std::vector<std::string>{"返回帧格式错误!"});
-    EXPECT_EQ(samples.size(), 3u);
+    EXPECT_EQ(samples.size(), 5u);
+    EXPECT_EQ(missed, 0);
 }
 
 TEST_F(PollScheduleTest, StartWaitsForAnOperationInProgress) {
@@ -288,7 +273,6 @@ TEST_F(PollScheduleTest, StartWaitsForAnOperationInProgress) {
     schedule->Start();
     EXPECT_EQ(Reads(), 0u);
     AnswerLast();
-    ExpireWait();
     EXPECT_TRUE(ReadingNow());
 }
 
@@ -316,14 +300,14 @@ TEST_F(PollScheduleTest, BoxOpenedForASampleLetsMonitoringGoOn) {
     AnswerLast();
     EXPECT_EQ(samples.size(), 2u);
     EXPECT_EQ(Reads(), 3u);
-    EXPECT_TRUE(replyTimer.enabled);
+    EXPECT_TRUE(ReadingNow());
 }
 
 TEST_F(PollScheduleTest, StopLetsTheReadInFlightEndSilently) {
     schedule->Start();
     schedule->Stop();
-    master.ReplyTimerExpired();
-    EXPECT_FALSE(replyTimer.enabled);
+    EndWithout({});
+    EXPECT_FALSE(master.Busy());
     schedule->Start();  // a fresh start reads at once and counts from zero
     AnswerLast();
     schedule->Stop();
@@ -331,31 +315,35 @@ TEST_F(PollScheduleTest, StopLetsTheReadInFlightEndSilently) {
     EXPECT_EQ(samples.size(), 1u);
     EXPECT_EQ(missed, 0);
     EXPECT_EQ(Reads(), 3u);
+    EXPECT_FALSE(master.Busy());
     EXPECT_TRUE(view.messages.empty());
 }
 
 // A run paused while the line is gone goes on when resumed: its samples' seconds follow those
 // before the pause, and its counters go on, where a fresh start begins both anew.
 TEST_F(PollScheduleTest, ResumeGoesOnWithTheRunsTimeAndCounts) {
+    const auto start = clocks.steady;
     schedule->Start();
     clocks.Advance(8ms);
     AnswerLast();
     schedule->Stop();
-    master.ReplyTimerExpired();
+    EndWithout({});
     clocks.Advance(5s);
     schedule->Resume();
     ASSERT_TRUE(ReadingNow());
     clocks.Advance(8ms);
+    const double seconds = SecondsSince(start);
     AnswerLast();
     ASSERT_EQ(samples.size(), 2u);
-    EXPECT_DOUBLE_EQ(samples.back().seconds, 5.016);
+    EXPECT_DOUBLE_EQ(samples.back().seconds, seconds);
+    EXPECT_GT(seconds, 5.016);
     EXPECT_EQ(schedule->Status().samples, 2);
     EXPECT_EQ(schedule->Status().missedReplies, 0) << "the read the pause cut off is no miss";
 
     schedule->Resume();  // running: nothing happens
     EXPECT_EQ(Reads(), 4u);
     schedule->Stop();
-    master.ReplyTimerExpired();
+    EndWithout({});
     schedule->Start();
     AnswerLast();
     EXPECT_DOUBLE_EQ(samples.back().seconds, 0.0);
@@ -365,8 +353,8 @@ TEST_F(PollScheduleTest, ResumeGoesOnWithTheRunsTimeAndCounts) {
 TEST_F(PollScheduleTest, ReadInFlightOutlivesTheSchedule) {
     schedule->Start();
     schedule.reset();
-    master.ReplyTimerExpired();
-    EXPECT_FALSE(replyTimer.enabled);
+    EndWithout({});
+    EXPECT_FALSE(master.Busy());
     EXPECT_TRUE(view.messages.empty());
 }
 
