@@ -1,6 +1,6 @@
 #pragma once
-// The program's core over the serial component and the Qt reply timer, wired as the main window
-// wires them, with a view that only counts what the operator would have been shown.
+// The program's core over the serial component and the master's line timer, wired as the main
+// window wires them, with a view that only counts what the operator would have been shown.
 
 #include <QEventLoop>
 #include <QString>
@@ -11,9 +11,10 @@
 #include <string>
 
 #include "link/ModbusMaster.h"
-#include "link/QtReplyTimer.h"
+#include "link/QtLineTimer.h"
 #include "link/SerialPort.h"
 #include "ops/DriveCommands.h"
+#include "ops/OperatorLink.h"
 #include "ops/ParameterUpload.h"
 #include "params/Registers.h"
 
@@ -40,8 +41,6 @@ inline void RunFor(int milliseconds) {
     loop.exec();
 }
 
-// The caption of the port toggle while the port is open.
-
 struct CountingView : OperatorView {
     int messages = 0;  // a time-out, a damaged echo or a failed verification: the measurement is void
     std::string lastMessage;
@@ -60,29 +59,31 @@ struct CoreOnPort {
     ParameterImage image{};
     CountingView view;
     SerialPort serialPort;
-    QtReplyTimer replyTimer;
-    ModbusMaster master{image, serialPort, replyTimer, view};
-    DriveCommands commands{master, image, replyTimer, view};
-    ParameterUpload upload{master, image, replyTimer, view};
+    QtLineTimer lineTimer;
+    ModbusMaster master{serialPort, lineTimer};
+    OperatorLink link{master, image, view};
+    DriveCommands commands{link, image, view};
+    ParameterUpload upload{link, image, view};
 
     // Run around each received chunk's pass through the assembler.
     std::function<void()> beforeChunk;
     std::function<void()> afterChunk;
 
     CoreOnPort() {
-        master.slaveAddress = 1;
+        master.SetSlaveAddress(1);
         serialPort.onReceived = [this](const std::uint8_t* buffer, std::uint16_t length) {
             if (beforeChunk) beforeChunk();
             master.ReceiveBytes(buffer, length);
             if (afterChunk) afterChunk();
         };
-        replyTimer.onExpired = [this] { master.ReplyTimerExpired(); };
+        lineTimer.onExpired = [this] { master.TimerExpired(); };
     }
 
-    void Open(const std::string& port) {
+    void Open(const std::string& port, unsigned baud = 115200) {
         serialPort.portName = QString::fromStdString(port);
-        serialPort.baudRate = 115200;
+        serialPort.baudRate = static_cast<int>(baud);
         serialPort.Open();
+        master.SetBaudRate(baud);
     }
 };
 

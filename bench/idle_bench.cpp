@@ -95,15 +95,15 @@ int Run(bool quick) {
     std::printf("At rest for %d ms: main window shown, port closed, no transaction\n", quietMs);
     std::printf("  active window: %s, focus on: %s\n", window.isActiveWindow() ? "yes" : "no",
                 QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
-    std::printf("  port open: %s   reply timer active: %s\n", window.serialPort.IsOpen() ? "yes" : "no",
-                window.replyTimer.Enabled() ? "yes" : "no");
+    std::printf("  port open: %s   line busy: %s\n", window.serialPort.IsOpen() ? "yes" : "no",
+                window.master.Busy() ? "yes" : "no");
     std::printf("  timer events: %d\n", counter.total);
     for (auto it = counter.byReceiver.cbegin(); it != counter.byReceiver.cend(); ++it)
         std::printf("    %3d  %s\n", it.value(), qPrintable(it.key()));
     std::printf("  wake-ups: main thread %ld, other threads %ld; main thread processor time %.0f us\n", mainWakeUps,
                 backgroundWakeUps, cpu);
     std::printf("  no periodic work: %s\n",
-                Verdict(!window.replyTimer.Enabled() && counter.total == 0 && mainWakeUps <= 0));
+                Verdict(!window.master.Busy() && counter.total == 0 && mainWakeUps <= 0));
     return 0;
 }
 

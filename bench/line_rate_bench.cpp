@@ -62,20 +62,24 @@ double TimeBlockReads(CoreOnPort& core, int reads, ReadTimeline& timeline) {
         awaitingFirst = true;
         sent = Clock::now();
         core.commands.ReadDriver(false);
-        core.master.replyAction = [&] {
-            timeline.firstBytes.push_back(MicrosecondsBetween(sent, firstBytes));
-            timeline.lastBytes.push_back(MicrosecondsBetween(sent, lastBytes));
-            timeline.replyDone.push_back(MicrosecondsBetween(sent, Clock::now()));
-            if (++done == reads)
-                loop.exit(0);
-            else
-                read();
-        };
+    };
+    // The display of each block read: the read-all's reply has been taken in.
+    const int displaysBefore = core.view.displays;
+    core.afterChunk = [&] {
+        if (core.view.displays - displaysBefore == done) return;
+        timeline.firstBytes.push_back(MicrosecondsBetween(sent, firstBytes));
+        timeline.lastBytes.push_back(MicrosecondsBetween(sent, lastBytes));
+        timeline.replyDone.push_back(MicrosecondsBetween(sent, Clock::now()));
+        if (++done == reads)
+            loop.exit(0);
+        else
+            read();
     };
     const Clock::time_point start = Clock::now();
     QTimer::singleShot(0, &loop, read);
     RunExchange(loop, [&] { return done; });
     core.beforeChunk = nullptr;
+    core.afterChunk = nullptr;
     return MicrosecondsBetween(start, Clock::now()) / 1e6;
 }
 

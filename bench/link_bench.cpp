@@ -1,9 +1,10 @@
-// Speed of the table-driven CRC against a bit-by-bit CRC, and of the reply assembler taking in
-// a whole read reply of the block, CRC check and image copy included. Prints the ratios against
+// Speed of the table-driven CRC against a bit-by-bit CRC, and of the master's exchange of a
+// block read: the request sent, its whole reply assembled, checked and handed over. Prints the ratios against
 // the reference and the goals after the usual benchmark table.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <iomanip>
 #include <iostream>
@@ -15,6 +16,7 @@
 
 #include "link/ModbusCrc16.h"
 #include "link/ModbusMaster.h"
+#include "params/Registers.h"
 
 namespace bldcfg {
 namespace {
@@ -75,38 +77,33 @@ void BitwiseCrc(benchmark::State& state) { CrcOver<BitwiseCrc16>(state); }
 BENCHMARK(TableCrc)->Arg(ReadReplyBytes)->Arg(LargeBytes);
 BENCHMARK(BitwiseCrc)->Arg(ReadReplyBytes)->Arg(LargeBytes);
 
-// Seams that do as little as the program's own would do without a window.
+// Seams that do as little as the program's own would do without a window; a clock that moves
+// on 10 ms at every look, so that the line is always quiet for the next request.
 struct IdleLine : SerialLine {
     bool WriteFrame(const std::uint8_t*, std::uint16_t) override { return true; }
 };
-struct PlainTimer : ReplyTimer {
-    bool enabled = false;
-    int interval = 150;
-    void SetEnabled(bool on) override { enabled = on; }
-    bool Enabled() const override { return enabled; }
-    void SetInterval(int ms) override { interval = ms; }
-    int Interval() const override { return interval; }
-};
-struct CountingView : OperatorView {
-    std::int64_t displays = 0;
-    void ShowMessage(const OperatorText&) override {}
-    void SetProgress(int) override {}
-    void ShowImage() override { ++displays; }
-    void ShowSettings() override {}
-    void AppendTransmitLog(const std::string&) override {}
+struct IdleTimer : LineTimer {
+    void Start(std::chrono::microseconds) override {}
+    void Stop() override {}
 };
 
 template <bool OneBytePerCall>
 void ReadReplyIn(benchmark::State& state) {
     const std::vector<std::uint8_t> reply = ReadReply();
-    ParameterImage image{};
     IdleLine line;
-    PlainTimer timer;
-    CountingView view;
-    ModbusMaster master(image, line, timer, view);
-    master.slaveAddress = Slave;
-    master.replyAction = [] {};
+    IdleTimer timer;
+    std::chrono::steady_clock::time_point now{};
+    ModbusMaster master(line, timer, [&now] { return now += std::chrono::milliseconds(10); });
+    master.SetSlaveAddress(Slave);
+    const Request read = ReadRequest(BlockStart, BlockWords);
+    std::int64_t replies = 0;
+    std::uint16_t firstWord = 0;
+    const OutcomeHandler count = [&](const Outcome& outcome) {
+        replies += outcome.Replied();
+        firstWord = outcome.words[0];
+    };
     for (auto _ : state) {
+        master.Send(master.NewChain(), read, count);
         if (OneBytePerCall) {
             for (const std::uint8_t& b : reply) master.ReceiveBytes(&b, 1);
         } else {
@@ -114,8 +111,8 @@ void ReadReplyIn(benchmark::State& state) {
         }
         benchmark::ClobberMemory();
     }
-    // Only a reply that passed its checks and reached the image is the path worth timing.
-    if (view.displays != static_cast<std::int64_t>(state.iterations()) || image[0] != 0x0718)
+    // Only a reply that passed its checks and was handed over is the path worth timing.
+    if (replies != static_cast<std::int64_t>(state.iterations()) || firstWord != 0x0718)
         state.SkipWithError("the read reply was not accepted");
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }

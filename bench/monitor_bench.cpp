@@ -58,7 +58,7 @@ long FileLines(const std::string& path) {
 struct MonitorOnPort {
     CoreOnPort core;
     QtSingleShotTimer waitTimer;
-    PollSchedule schedule{core.master, core.image, core.replyTimer, waitTimer};
+    PollSchedule schedule{core.link, core.image, waitTimer};
     SampleRing& ring;
     CsvRecorder recorder;
     long samples = 0;
@@ -67,7 +67,6 @@ struct MonitorOnPort {
     std::function<void()> afterSample;
 
     explicit MonitorOnPort(SampleRing& sharedRing) : ring(sharedRing) {
-        schedule.SetBaudRate(static_cast<int>(Baud));
         waitTimer.onExpired = [this] { schedule.WaitTimerExpired(); };
         schedule.onSample = [this](const MonitorSample& sample) {
             const Clock::time_point taken = Clock::now();

@@ -80,8 +80,9 @@ void MeasureOurs(const std::string& device, int reads, int warmUp, OursFigures& 
     send = [&] {
         firstChunk = true;
         sent = Clock::now();
-        core.master.ReadRegisters(BlockStart, BlockWords);
-        core.master.replyAction = onReply;
+        core.master.Send(core.master.NewChain(), ReadRequest(BlockStart, BlockWords), [&](const Outcome& outcome) {
+            if (outcome.Replied()) onReply();
+        });
     };
     QTimer::singleShot(0, &loop, send);
     const double cpuBefore = ThreadCpuMicroseconds();

@@ -37,7 +37,11 @@ void DriverSession::WriteRegister(std::uint16_t address, std::uint16_t value) {
 }
 
 Outcome DriverSession::Exchange(Request request, const QString& what) {
-    if (settings_.timeoutMs) request.shortestTimeout = std::chrono::milliseconds(*settings_.timeoutMs);
+    // The operator's time-out stands as given, unless the exchange's bytes alone take longer.
+    if (settings_.timeoutMs) {
+        request.shortestTimeout = std::chrono::milliseconds(*settings_.timeoutMs);
+        request.turnaroundAllowance = std::chrono::milliseconds(0);
+    }
     Outcome last;
     for (int attempt = 0; attempt <= settings_.retries; ++attempt) {
         last = Attempt(request);
@@ -47,7 +51,7 @@ Outcome DriverSession::Exchange(Request request, const QString& what) {
                                                               : QStringLiteral("no reply");
     const int attempts = settings_.retries + 1;
     const auto timeout = ExchangeTimeout(RequestFrame(settings_.address, request).length, ReplyBytes(request),
-                                         master_.BaudRate(), request.shortestTimeout);
+                                         master_.BaudRate(), request.shortestTimeout, request.turnaroundAllowance);
     throw CliError(ExitCode::NoReply, QStringLiteral("%1 from the driver at address %2 on %3 to the %4 after %5 %6 of %7 ms")
                                           .arg(failure)
                                           .arg(settings_.address)

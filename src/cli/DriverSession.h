@@ -22,8 +22,8 @@ struct LinkSettings {
     QString port;
     int baud = 9600;
     std::uint8_t address = 1;
-    // The shortest wait for a reply; longer where the exchange's line time needs it. Empty: the
-    // master's own, 200 ms for a read and 150 ms for a write.
+    // The wait for a reply; longer only where the exchange's bytes alone take longer. Empty: the
+    // master's own, which allows for the driver's turnaround too.
     std::optional<int> timeoutMs;
     int retries = 3;
 };

@@ -22,9 +22,9 @@ std::chrono::microseconds InterFrameGap(unsigned baud) {
 }
 
 std::chrono::milliseconds ExchangeTimeout(int requestBytes, int replyBytes, unsigned baud,
-                                          std::chrono::milliseconds shortest) {
+                                          std::chrono::milliseconds shortest, std::chrono::milliseconds allowance) {
     const auto exchange = LineTime(static_cast<long long>(requestBytes + replyBytes) * BitsPerCharacter, baud);
-    return std::max(shortest, std::chrono::ceil<std::chrono::milliseconds>(exchange + TurnaroundAllowance));
+    return std::max(shortest, std::chrono::ceil<std::chrono::milliseconds>(exchange + allowance));
 }
 
 std::chrono::microseconds ReplySilence(unsigned baud) {

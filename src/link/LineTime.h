@@ -22,7 +22,8 @@ std::chrono::microseconds InterFrameGap(unsigned baud);
 // reply plus the turnaround allowance where that is longer. At 1200 baud the reply to a block
 // read alone lasts 575 ms.
 std::chrono::milliseconds ExchangeTimeout(int requestBytes, int replyBytes, unsigned baud,
-                                          std::chrono::milliseconds shortest);
+                                          std::chrono::milliseconds shortest,
+                                          std::chrono::milliseconds allowance = TurnaroundAllowance);
 
 // The silence after a reply's last byte that ends a reply which stopped short: a few characters,
 // and never less than USB adapters need, which hand bytes over in chunks up to 16 ms apart.

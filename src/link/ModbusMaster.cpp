@@ -87,7 +87,8 @@ bool ModbusMaster::Transmit(const Queued& next) {
     if (!taken) return false;
     const Clock::time_point now = now_();
     const std::chrono::milliseconds timeout =
-        ExchangeTimeout(next.frame.length, ReplyBytes(next.request), baud_, next.request.shortestTimeout);
+        ExchangeTimeout(next.frame.length, ReplyBytes(next.request), baud_, next.request.shortestTimeout,
+                        next.request.turnaroundAllowance);
     onLine_ = next;
     ++exchanges_;
     heardBytes_ = false;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "link/LineTime.h"
 #include "link/RequestFrames.h"
 
 namespace bldcfg {
@@ -19,8 +20,9 @@ struct Request {
     std::uint16_t count = 1;  // registers read or written
     std::array<std::uint16_t, MaxWriteRegisters> values{};  // the words written, count of them
     // The master waits for the reply at least this long, and longer where the exchange's line
-    // time at the port's rate and the driver's turnaround need it.
+    // time at the port's rate and the allowance for the driver's turnaround need it.
     std::chrono::milliseconds shortestTimeout{0};
+    std::chrono::milliseconds turnaroundAllowance = TurnaroundAllowance;
 };
 
 // A read of `count` registers from `address`; the reply is awaited at least 200 ms.

@@ -54,11 +54,12 @@ protected:
     }
 };
 
-// At 1200 baud the reply to a block read alone lasts 575 ms: the default time-out follows the
-// baud rate, while 200 ms never sees a whole reply.
-TEST_F(SlowLine, TheDefaultTimeoutCoversTheExchangesLineTime) {
+// At 1200 baud the reply to a block read alone lasts 575 ms: the time-out follows the baud
+// rate, and a reply still arriving is never cut off, even with a shorter --timeout.
+TEST_F(SlowLine, TheTimeoutCoversTheExchangesLineTime) {
     EXPECT_EQ(Cli({"get", "speed-limit", "--baud", "1200"}).exitCode, 0);
-    EXPECT_EQ(Cli({"get", "speed-limit", "--baud", "1200", "--retries", "0", "--timeout", "200"}).exitCode, 2);
+    EXPECT_EQ(Cli({"get", "speed-limit", "--baud", "1200", "--retries", "0", "--timeout", "200"}).exitCode, 0);
+    EXPECT_EQ(driver.Server().Collisions(), 0u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "E2eSupport.h"
+#include "link/QtReplyTimer.h"
 #include "ops/DriverSearch.h"
 #include "sim/VirtualDriver.h"
 
@@ -35,7 +36,8 @@ TEST(DriverSearchOnPort, ReadAllWithoutReplyFindsTheDriverAndReadsIt) {
     };
     search.useDriver = [&](const FoundDriver& found) {
         core.serialPort.SwitchBaudRate(static_cast<int>(found.baud));
-        core.master.slaveAddress = found.address;
+        core.master.SetBaudRate(found.baud);
+        core.master.SetSlaveAddress(found.address);
         core.ReadAll();
     };
     bool searched = false;

@@ -181,7 +181,7 @@ TEST_F(DriverSession, UploadVerificationReportsWhatAClampingDriverKept) {
 }
 
 TEST_F(DriverSession, MultiSpeedConfirmWritesTheEightSegmentsInOneRequest) {
-    SpeedDialog dialog(DecodedSegmentSpeeds, core.master, core.image, core.view);
+    SpeedDialog dialog(DecodedSegmentSpeeds, core.link, core.image, core.view);
     const std::vector<std::string> rpm = {"120", "240", "360", "480", "600", "720", "840", "960"};
     dialog.Confirm(rpm);
     ASSERT_TRUE(WaitUntil([&] { return core.view.Gauge() == 100; }));

@@ -1,6 +1,6 @@
 #pragma once
-// What the end-to-end tests share: the program's core wired to SerialPort, the Qt reply timer and
-// the reopening of a vanished port as the main window wires them, an operator view that records instead of showing, and waits on the Qt
+// What the end-to-end tests share: the program's core wired to SerialPort, the master's line timer
+// and the reopening of a vanished port as the main window wires them, an operator view that records instead of showing, and waits on the Qt
 // event loop. Waits have generous deadlines and only guard against a hanging test; what a test
 // asserts is the outcome, never how long it took.
 
@@ -20,10 +20,11 @@
 #include "fakes/Fakes.h"
 #include "link/ModbusMaster.h"
 #include "link/PortReopener.h"
-#include "link/QtReplyTimer.h"
+#include "link/QtLineTimer.h"
 #include "link/SerialPort.h"
 #include "ops/ConnectionRecovery.h"
 #include "ops/DriveCommands.h"
+#include "ops/OperatorLink.h"
 #include "ops/ParameterEntry.h"
 #include "ops/ParameterUpload.h"
 #include "params/Registers.h"
@@ -53,6 +54,7 @@ public:
         if (beforeSend) beforeSend(sent.size(), sent.back());
         return port_.WriteFrame(data, length);
     }
+    void DeliverReceived() override { port_.DeliverReceived(); }
 
 private:
     SerialPort& port_;
@@ -64,34 +66,36 @@ struct CoreOnPort {
     FakeView view;  // records messages without a nested loop: a shown message never blocks
     SerialPort serialPort;
     TappedLine line{serialPort};
-    QtReplyTimer replyTimer;
-    ModbusMaster master{image, line, replyTimer, view};
-    DriveCommands commands{master, image, replyTimer, view};
-    ParameterEntry entry{master, image, view};
-    ParameterUpload upload{master, image, replyTimer, view};
+    QtLineTimer lineTimer;
+    ModbusMaster master{line, lineTimer};
+    OperatorLink link{master, image, view};
+    DriveCommands commands{link, image, view};
+    ParameterEntry entry{link, image, view};
+    ParameterUpload upload{link, image, view};
     ConnectionRecovery recovery{master};
     PortReopener reopener{serialPort};
 
     CoreOnPort() {
-        master.slaveAddress = 1;
+        master.SetSlaveAddress(1);
         serialPort.onReceived = [this](const std::uint8_t* buffer, std::uint16_t length) {
             master.ReceiveBytes(buffer, length);
         };
-        replyTimer.onExpired = [this] { master.ReplyTimerExpired(); };
+        lineTimer.onExpired = [this] { master.TimerExpired(); };
         serialPort.onDeviceLost = [this] { recovery.DeviceLost(); };
         recovery.onLost = [this] { reopener.StartWaiting(); };
         reopener.onReopened = [this] { recovery.Reconnected(); };
     }
 
-    void Open(const std::string& port) {
+    void Open(const std::string& port, unsigned baud = 115200) {
         serialPort.portName = QString::fromStdString(port);
-        serialPort.baudRate = 115200;
+        serialPort.baudRate = static_cast<int>(baud);
         serialPort.Open();
+        master.SetBaudRate(baud);
     }
 
     void ReadAll() { commands.ReadDriver(false); }
 
-    // Runs the event loop until the reply timer is off and nothing has been sent or shown for
+    // Runs the event loop until the master is idle and nothing has been sent or shown for
     // `quiet`: from then on nothing happens unless the other side speaks unasked. False when the
     // core never came to rest within `deadline`.
     bool Settle(std::chrono::milliseconds quiet = 400ms, std::chrono::milliseconds deadline = 20s) {
@@ -104,7 +108,7 @@ struct CoreOnPort {
         still.start();
         while (!giveUp.hasExpired()) {
             QTest::qWait(20);
-            if (activity() != seen || replyTimer.Enabled()) {
+            if (activity() != seen || master.Busy()) {
                 seen = activity();
                 still.restart();
             } else if (still.elapsed() >= quiet.count()) {

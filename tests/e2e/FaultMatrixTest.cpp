@@ -122,11 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadAllCase{"WrongByteCount", {FaultMode::WrongByteCount, 1, 1}, {{}, 100, 2}, true, 1},
         // A line that damages every reply ends in the message, as one that stays silent does.
         ReadAllCase{"DamagedForGood", {FaultMode::BadCrc, 0, 1}, {{Timeout}, 0, 51}, false, 0},
-        // The half reply is still in the assembler when the repetition's reply comes: its first
-        // bytes complete the stale frame, which fails its check and counts as no reply; the second
+        // The half reply ends after its silence and leaves nothing behind in the assembler: the
         // repetition is answered.
-        ReadAllCase{"CutShort", {FaultMode::ShortReply, 1, 1}, {{}, 100, 3}, true, 2},
-        // The exception is not assembled; the timer runs out and the repetition is answered.
+        ReadAllCase{"CutShort", {FaultMode::ShortReply, 1, 1}, {{}, 100, 2}, true, 1},
+        // The exception ends the read as no good reply would; the repetition is answered.
         ReadAllCase{"Exception", {FaultMode::Exception, 1, 1}, {{}, 100, 2}, true, 1}),
     CaseName<ReadAllCase>);
 
@@ -160,7 +159,7 @@ TEST_P(SingleWriteUnderFault, CommitsOnlyAValidEcho) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, SingleWriteUnderFault,
     ::testing::Values(
-        // No byte back starts no timer: nothing at all happens.
+        // No byte back: the write ends at its time-out without a word.
         WriteCase{"Silent", {FaultMode::Silent, 1, 1}, {{}, std::nullopt, 1}, false, true},
         WriteCase{"DamagedCrc", {FaultMode::BadCrc, 1, 1}, {{SingleEchoCrcError}, std::nullopt, 1}, false, true},
         WriteCase{"CutShort", {FaultMode::ShortReply, 1, 1}, {{Timeout}, 0, 1}, false, true},
@@ -202,8 +201,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"EchoDamagedCrc", {FaultMode::BadCrc, 1, 1}, {{SingleEchoCrcError}, std::nullopt, 1}, true},
         CommandCase{"EchoCutShort", {FaultMode::ShortReply, 1, 1}, {{Timeout}, 0, 1}, true},
         CommandCase{"EchoException", {FaultMode::Exception, 1, 1}, {{Timeout}, 0, 1}, false},
-        // The echo passes and the refresh read fails; the refresh is not repeated. Its timer runs
-        // from the first byte back, so only silence passes without a message.
+        // The echo passes and the refresh read fails; the refresh is not repeated. Only silence
+        // passes without a message.
         CommandCase{"RefreshSilent", {FaultMode::Silent, 1, 2}, {{}, 100, 2}, true},
         CommandCase{"RefreshCutShort", {FaultMode::ShortReply, 1, 2}, {{Timeout}, 0, 2}, true},
         CommandCase{"RefreshDamagedCrc", {FaultMode::BadCrc, 1, 2}, {{Timeout}, 0, 2}, true},
@@ -253,7 +252,7 @@ TEST_P(UploadUnderFault, StallsWithTheLoadedImage) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, UploadUnderFault,
     ::testing::Values(
-        // The upload arms no timer: without an echo it stops at its step, without a word.
+        // Without an echo the upload stops at its step, without a word.
         UploadCase{"Silent", FaultMode::Silent, {{}, 25, 6}, 6},
         UploadCase{"DamagedCrc", FaultMode::BadCrc, {{SingleEchoCrcError}, 25, 6}, 6},
         UploadCase{"CutShort", FaultMode::ShortReply, {{Timeout}, 0, 6}, 6},

@@ -63,7 +63,7 @@ TEST_F(LibmodbusAsSlave, SingleWriteEchoCommitsTheValueAndACommandRefreshes) {
 }
 
 TEST_F(LibmodbusAsSlave, MultipleWriteEchoIsAccepted) {
-    SpeedDialog dialog(DecodedSegmentSpeeds, core.master, core.image, core.view);
+    SpeedDialog dialog(DecodedSegmentSpeeds, core.link, core.image, core.view);
     const std::vector<std::string> rpm = {"60", "600", "1200", "1800", "2400", "3000", "3600", "39321"};
     dialog.Confirm(rpm);
     ASSERT_TRUE(WaitUntil([&] { return core.view.Gauge() == 100; }));

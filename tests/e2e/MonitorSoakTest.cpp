@@ -66,7 +66,7 @@ struct MonitoredCore {
     VirtualDriver driver{PacedLine()};
     testing::CoreOnPort core;
     QtSingleShotTimer waitTimer;
-    PollSchedule schedule{core.master, core.image, core.replyTimer, waitTimer};
+    PollSchedule schedule{core.link, core.image, waitTimer};
     CsvRecorder recorder;
 
     long samples = 0;
@@ -77,15 +77,14 @@ struct MonitoredCore {
     long samplesAtFault = 0;
 
     MonitoredCore() {
-        core.Open(driver.DevicePath());
-        schedule.SetBaudRate(static_cast<int>(Baud));
+        core.Open(driver.DevicePath(), Baud);
         waitTimer.onExpired = [this] { schedule.WaitTimerExpired(); };
         schedule.onSample = [this](const MonitorSample& sample) {
             ++samples;
             const FileResult appended = recorder.Append(sample);
             if (!appended.ok) recorderErrors.push_back(appended.reason);
             if (faultDue) {
-                // The line is idle and the schedule's next read goes out when this returns.
+                // The schedule's next read goes out after the quiet that follows this reply.
                 driver.Model().SetFault(*faultDue, 1);
                 faultDue.reset();
                 ++faultsInjected;

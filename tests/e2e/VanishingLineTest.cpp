@@ -74,9 +74,8 @@ TEST_F(VanishingLine, IdlePortIsReopenedWhenTheDeviceReturns) {
 // it is back: its samples go on from where they stopped.
 TEST_F(VanishingLine, MonitoringPausesAndResumesWithTheDevice) {
     QtSingleShotTimer waitTimer;
-    PollSchedule schedule(core.master, core.image, core.replyTimer, waitTimer);
+    PollSchedule schedule(core.link, core.image, waitTimer);
     waitTimer.onExpired = [&] { schedule.WaitTimerExpired(); };
-    schedule.SetBaudRate(core.serialPort.baudRate);
     long samples = 0;
     double lastSeconds = 0;
     schedule.onSample = [&](const MonitorSample& sample) {

@@ -1,9 +1,9 @@
 #pragma once
 // The master on the fake line, timer and clock, talking to slave 1 at 9600 baud, with the moves
 // of a test: bytes from the driver, the timer's expiry with the clock at its time, and the quiet
-// the line needs before the next request.
+// the line needs before the next request. A move the line's state does not allow throws.
 
-#include <gtest/gtest.h>
+#include <stdexcept>
 
 #include "fakes/Fakes.h"
 #include "link/ModbusMaster.h"
@@ -27,7 +27,7 @@ struct MasterRig {
     }
     // The timer expires, with the clock moved on to its time.
     void Expire() {
-        ASSERT_TRUE(timer.pending) << "no expiry is due";
+        if (!timer.pending) throw std::logic_error("no expiry of the line timer is due");
         if (timer.due > clocks.steady) {
             clocks.Advance(std::chrono::duration_cast<std::chrono::milliseconds>(timer.due - clocks.steady));
             clocks.steady = timer.due;
@@ -65,7 +65,7 @@ struct MasterRig {
     }
     // The exchange on the line gets no reply: its time-out passes, and the quiet after it.
     void TimeOut() {
-        ASSERT_TRUE(master.Exchanging()) << "no exchange on the line";
+        if (!master.Exchanging()) throw std::logic_error("no exchange on the line to time out");
         const std::size_t sent = line.sent.size();
         while (master.Exchanging() && line.sent.size() == sent) Expire();
         Rest();

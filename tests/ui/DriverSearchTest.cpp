@@ -80,7 +80,7 @@ class DriverSearchTest : public QObject {
         QCOMPARE(window->baudRateList->currentText(), QStringLiteral("9600"));
         QCOMPARE(window->terminalNumberEdit->text(), QStringLiteral("1"));
         QCOMPARE(window->serialPort.baudRate, 9600);
-        QCOMPARE(window->master.slaveAddress, 1);
+        QCOMPARE(window->master.SlaveAddress(), 1);
         QCOMPARE(window->progressGauge->value(), 0);
     }
 
@@ -102,7 +102,7 @@ private slots:
         QCOMPARE(window->baudRateList->currentText(), QStringLiteral("4800"));
         QCOMPARE(window->terminalNumberEdit->text(), QStringLiteral("37"));
         QCOMPARE(window->serialPort.baudRate, 4800);
-        QCOMPARE(window->master.slaveAddress, 37);
+        QCOMPARE(window->master.SlaveAddress(), 37);
         QCOMPARE(window->image, session->driver->Model().Registers());
         QCOMPARE(messages->shown.size(), std::size_t{1});
         QVERIFY(!window->findChild<DriverScanDialog*>());
@@ -161,7 +161,7 @@ private slots:
             QVERIFY(QTest::qWaitFor([&] { return window->progressGauge->value() == 100; }, Deadline));
             QCOMPARE(window->baudRateList->currentText(), QStringLiteral("19200"));
             QCOMPARE(window->serialPort.baudRate, 19200);
-            QCOMPARE(window->master.slaveAddress, 5);
+            QCOMPARE(window->master.SlaveAddress(), 5);
         } else {
             QTest::qWait(100);
             SettingsUnchanged();

@@ -244,7 +244,7 @@ private slots:
         window->ReadDriver();
         QCOMPARE(messages.shown.size(), std::size_t{1});
         QCOMPARE(messages.shown[0].text, QStringLiteral("Connect the driver, then select and open its serial port!"));
-        QVERIFY(!window->replyTimer.Enabled());
+        QVERIFY(!window->master.Busy());
     }
 
     // The refusal carries its number in either language.

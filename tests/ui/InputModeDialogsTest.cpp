@@ -4,7 +4,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "fakes/Fakes.h"
+#include "fakes/MasterRig.h"
 #include "ui/InputModeDialogs.h"
 #include "ui/MessageBox.h"
 
@@ -17,11 +17,10 @@ using testing::Hex;
 // The core with fake seams, a stand-in main window and the five dialogs it owns.
 struct Rig {
     Rig() {
-        master.slaveAddress = 1;
         mainWindow.setGeometry(120, 60, 765, 504);
         mainWindow.show();
     }
-    void Receive(const Bytes& frame) { master.ReceiveBytes(frame.data(), static_cast<std::uint16_t>(frame.size())); }
+    void Receive(const Bytes& frame) { wire.Answer(frame); }
 
     // Opens the dialog of an input mode and runs `act` while it is open; whatever `act` does, the
     // dialog is closed afterwards so that the modal loop ends.
@@ -35,13 +34,13 @@ struct Rig {
         dialogs.OpenInputModeDialog(inputMode);
     }
 
-    testing::FakeLine line;
-    testing::FakeTimer timer;
+    testing::MasterRig wire;
+    testing::FakeLine& line = wire.line;
     testing::FakeView view;
     ParameterImage image{};
-    ModbusMaster master{image, line, timer, view};
+    OperatorLink link{wire.master, image, view};
     QWidget mainWindow;
-    InputModeDialogs dialogs{master, image, view, &mainWindow};
+    InputModeDialogs dialogs{link, image, view, &mainWindow};
 };
 
 void Retype(QLineEdit* edit, const QString& keys) {

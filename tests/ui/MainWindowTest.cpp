@@ -112,8 +112,7 @@ private slots:
         QCOMPARE(window->progressGauge->value(), 0);
         QCOMPARE(window->progressGauge->text(), QStringLiteral("0%"));
         QCOMPARE(window->transmitLog->toPlainText(), QStringLiteral("Memo1"));
-        QVERIFY(!window->replyTimer.Enabled());
-        QCOMPARE(window->replyTimer.Interval(), 150);
+        QVERIFY(!window->master.Busy());
     }
 
     // Three typed characters at most; a longer text put there by the program stays whole, and
@@ -358,6 +357,8 @@ private slots:
         QVERIFY(QFile::exists(dir.filePath("isp.ini")));
     }
 
+    // A read's reply reaches the master, the image and the display; a read without one ends at
+    // the line timer's expiry.
     void ReceivedBytesAndTimerReachTheMaster() {
         QTemporaryDir dir;
         auto window = MakeWindow(dir);
@@ -365,8 +366,8 @@ private slots:
         QVERIFY(pty.IsValid());
         window->serialPort.portName = pty.SlavePath();
         window->serialPort.Open();
-        window->master.slaveAddress = 1;
-        window->master.ReadRegisters(BlockStart, 32);
+        window->master.SetSlaveAddress(1);
+        window->link.Send(window->link.Begin(), ReadRequest(BlockStart, 32));
         QCOMPARE(pty.Read(8).size(), 8);
 
         std::uint8_t frame[69] = {0x01, 0x03, 0x40, 0x12, 0x34};  // word 0 is 0x1234, the rest 0
@@ -376,14 +377,11 @@ private slots:
         QCOMPARE(window->progressGauge->value(), 100);
         QCOMPARE(window->commandSpeedValue->text(), QStringLiteral("0 RPM"));  // the display ran
 
-        int expiries = 0;
-        window->master.timeoutAction = [&] {
-            ++expiries;
-            window->replyTimer.SetEnabled(false);
-        };
-        window->replyTimer.SetInterval(1);
-        window->replyTimer.SetEnabled(true);
-        QTRY_COMPARE(expiries, 1);
+        std::vector<OutcomeKind> outcomes;
+        window->link.Send(window->link.Begin(), ReadRequest(BlockStart, 32), {},
+                          [&](const Outcome& outcome) { outcomes.push_back(outcome.kind); });
+        QTRY_COMPARE(outcomes, std::vector<OutcomeKind>{OutcomeKind::NoReply});
+        QVERIFY(!window->master.Busy());
     }
 };
 

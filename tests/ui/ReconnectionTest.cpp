@@ -72,7 +72,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return window->connectionButton->text() == MainWindow::PortOpenCaption; }, Deadline));
         QCOMPARE(window->windowTitle(), EditionTitle);
         QCOMPARE(window->serialPort.baudRate, 9600);
-        QCOMPARE(window->master.slaveAddress, 1);
+        QCOMPARE(window->master.SlaveAddress(), 1);
         window->progressGauge->setValue(0);
         QTest::mouseClick(window->readDriverButton, Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return window->progressGauge->value() == 100; }, Deadline));
