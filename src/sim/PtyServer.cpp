@@ -152,6 +152,8 @@ std::chrono::milliseconds PtyServer::Turnaround() const {
     return std::chrono::milliseconds(options_.baud > 0 ? 1 : 0);
 }
 
+// The line is moved on to the present, then the thread sleeps until the master writes or the
+// line's next byte is due, so that the server hears the master even while it replies.
 void PtyServer::Serve() {
     std::uint8_t chunk[512];
     while (!stopping_) {
@@ -212,7 +214,9 @@ void PtyServer::Hear(const HalfDuplexLine::HeardByte& byte) {
 }
 
 void PtyServer::FlushAfterSilence(Clock::time_point silentUntil) {
-    if (framer_.Pending() && silentUntil - lastHeard_ >= options_.silenceGap) Respond(framer_.Flush(), lastHeard_);
+    // The driver knows such a request has ended only once the silence has lasted.
+    if (framer_.Pending() && silentUntil - lastHeard_ >= options_.silenceGap)
+        Respond(framer_.Flush(), lastHeard_ + options_.silenceGap);
 }
 
 std::optional<PtyServer::Clock::time_point> PtyServer::NextEvent() const {
