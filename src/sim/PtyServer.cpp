@@ -13,13 +13,10 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "sim/RequestFramer.h"
 #include "sim/TerminalBaudRate.h"
 
 namespace bldcfg {
 namespace {
-
-constexpr int BitsPerByte = 10;  // start bit, 8 data bits, stop bit
 
 // What a receiver makes of a frame at another rate: its bits stretched or squeezed into runs of
 // zeros and ones, and framing errors read as zero bytes. Never a frame with a good CRC.
@@ -39,6 +36,13 @@ void SetFlag(int fd, int getCommand, int setCommand, int flag, const char* what)
     if (flags < 0 || ::fcntl(fd, setCommand, flags | flag) < 0) ThrowErrno(what);
 }
 
+// The time left until `deadline`, as ppoll takes it; zero once it has passed.
+timespec TimeLeft(std::chrono::steady_clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - std::chrono::steady_clock::now());
+    const long long nanoseconds = std::max<long long>(0, left.count());
+    return {static_cast<time_t>(nanoseconds / 1000000000), static_cast<long>(nanoseconds % 1000000000)};
+}
+
 std::string ReadLink(const std::string& path) {
     char target[PATH_MAX];
     const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
@@ -55,7 +59,13 @@ void PtyServer::Start() {
     if (Running()) return;
     if (!IsOpen()) OpenDevice();
     stopping_ = false;
-    lastTick_ = lineFree_ = Clock::now();
+    framer_ = RequestFramer();
+    lastTick_ = lastHeard_ = Clock::now();
+    line_.reset();
+    if (options_.baud > 0) {
+        const LineTiming timing{options_.baud, Turnaround(), options_.chunkInterval};
+        line_.emplace(timing, [this](const std::string& report) { CountCollision(report); });
+    }
     thread_ = std::thread(&PtyServer::Serve, this);
 }
 
@@ -137,29 +147,24 @@ void PtyServer::RemoveLink() const {
     if (!link.empty() && ReadLink(link) == devicePath_) ::unlink(link.c_str());
 }
 
-PtyServer::Clock::duration PtyServer::ByteTime() const {
-    return std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(BitsPerByte)) / options_.baud;
-}
-
 std::chrono::milliseconds PtyServer::Turnaround() const {
     if (options_.turnaround) return *options_.turnaround;
     return std::chrono::milliseconds(options_.baud > 0 ? 1 : 0);
 }
 
+// The line is moved on to the present, then the thread sleeps until the master writes or the
+// line's next byte is due, so that the server hears the master even while it replies.
 void PtyServer::Serve() {
-    RequestFramer framer;
-    Clock::time_point frameStart;
     std::uint8_t chunk[512];
     while (!stopping_) {
+        CatchUp(Clock::now());
         pollfd watched[2] = {{master_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-        const int timeout = framer.Pending() ? static_cast<int>(options_.silenceGap.count()) : -1;
-        const int ready = ::poll(watched, 2, timeout);
+        const std::optional<Clock::time_point> next = NextEvent();
+        const timespec timeout = next ? TimeLeft(*next) : timespec{};
+        const int ready = ::ppoll(watched, 2, next ? &timeout : nullptr, nullptr);
         if (ready < 0 && errno == EINTR) continue;
         if (ready < 0 || watched[1].revents != 0) break;
-        if (ready == 0) {
-            Answer(framer.Flush(), frameStart);
-            continue;
-        }
+        if (ready == 0) continue;
         const ssize_t n = ::read(master_, chunk, sizeof chunk);
         if (n <= 0) {
             if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
@@ -167,41 +172,84 @@ void PtyServer::Serve() {
             if (!WaitUntil(Clock::now() + options_.silenceGap)) break;
             continue;
         }
-        const Clock::time_point now = Clock::now();
-        const bool continuing = framer.Pending();
-        const std::vector<FrameBytes> frames = framer.Push(chunk, static_cast<std::size_t>(n));
-        for (std::size_t i = 0; i < frames.size() && !stopping_; ++i)
-            Answer(frames[i], i == 0 && continuing ? frameStart : now);
-        if (framer.Pending() && !(continuing && frames.empty())) frameStart = now;
+        Receive(chunk, static_cast<std::size_t>(n), Clock::now());
     }
 }
 
-void PtyServer::Answer(const FrameBytes& request, Clock::time_point firstByte) {
-    if (request.empty()) return;
+void PtyServer::CatchUp(Clock::time_point now) {
+    if (!line_) {
+        FlushAfterSilence(now);
+        return;
+    }
+    for (;;) {
+        const std::optional<Clock::time_point> nextByte = line_->NextMasterByteStart();
+        FlushAfterSilence(nextByte ? std::min(now, *nextByte) : now);
+        const std::optional<HalfDuplexLine::HeardByte> byte = line_->NextHeard(now);
+        if (!byte) break;
+        Hear(*byte);
+    }
+    const FrameBytes due = line_->Deliver(now);
+    if (!due.empty()) Send(due.data(), due.size());
+}
+
+void PtyServer::Receive(const std::uint8_t* data, std::size_t length, Clock::time_point arrival) {
+    if (line_ && TerminalBaudRate(slave_) == options_.baud) {
+        line_->MasterSent(data, length, arrival);
+        return;
+    }
+    // Heard at once: at baud 0 the line takes no time, and a request at another rate reaches the
+    // driver as noise whose line time is the master's rate's, not the driver's, and is not counted.
+    FlushAfterSilence(arrival);
+    lastHeard_ = arrival;
+    for (const FrameBytes& request : framer_.Push(data, length)) Respond(request, arrival);
+}
+
+void PtyServer::Hear(const HalfDuplexLine::HeardByte& byte) {
+    lastHeard_ = byte.end;
+    if (byte.lost) {
+        framer_.Drop();
+        return;
+    }
+    for (const FrameBytes& request : framer_.Push(&byte.value, 1)) Respond(request, byte.end);
+}
+
+void PtyServer::FlushAfterSilence(Clock::time_point silentUntil) {
+    // The driver knows such a request has ended only once the silence has lasted.
+    if (framer_.Pending() && silentUntil - lastHeard_ >= options_.silenceGap)
+        Respond(framer_.Flush(), lastHeard_ + options_.silenceGap);
+}
+
+std::optional<PtyServer::Clock::time_point> PtyServer::NextEvent() const {
+    std::optional<Clock::time_point> next = line_ ? line_->NextEvent() : std::nullopt;
+    if (!framer_.Pending()) return next;
+    // The held bytes are a request once the line has been silent for the gap, unless the master
+    // spoke again before that.
+    const Clock::time_point silence = lastHeard_ + options_.silenceGap;
+    const std::optional<Clock::time_point> nextByte = line_ ? line_->NextMasterByteStart() : std::nullopt;
+    if ((!nextByte || *nextByte >= silence) && (!next || silence < *next)) next = silence;
+    return next;
+}
+
+void PtyServer::Respond(const FrameBytes& request, Clock::time_point requestEnd) {
     if (options_.baud != 0 && TerminalBaudRate(slave_) != options_.baud) {
-        // A driver at another rate than the master's hears only noise and does not answer; the
-        // request's line time is the master's rate's, not the driver's, and is not counted.
+        // A driver at another rate than the master's hears only noise and does not answer.
         if (options_.noiseAtOtherBaud && WaitUntil(Clock::now() + Turnaround())) Send(LineNoise, sizeof LineNoise);
         return;
     }
-    if (options_.baud == 0) {
-        TickModel();
-        const FrameBytes reply = model_.Handle(request);
-        if (reply.empty()) return;
-        if (Turnaround().count() > 0 && !WaitUntil(Clock::now() + Turnaround())) return;
-        Send(reply.data(), reply.size());
+    TickModel();
+    FrameBytes reply = model_.Handle(request);
+    if (reply.empty()) return;
+    if (line_) {
+        line_->Reply(std::move(reply), requestEnd);
         return;
     }
-    // The request has been received when its last byte would have crossed the line.
-    const Clock::time_point received = std::max(firstByte, lineFree_) + ByteTime() * request.size();
-    lineFree_ = received;
-    if (!WaitUntil(received)) return;
-    TickModel();
-    const FrameBytes reply = model_.Handle(request);
-    if (reply.empty()) return;
-    const Clock::time_point replyStart = received + Turnaround();
-    lineFree_ = replyStart + ByteTime() * reply.size();
-    SendPaced(reply, replyStart);
+    if (Turnaround().count() > 0 && !WaitUntil(Clock::now() + Turnaround())) return;
+    Send(reply.data(), reply.size());
+}
+
+void PtyServer::CountCollision(const std::string& report) {
+    ++collisions_;
+    if (options_.log) options_.log(report);
 }
 
 void PtyServer::TickModel() {
@@ -213,30 +261,11 @@ void PtyServer::TickModel() {
     lastTick_ += std::chrono::milliseconds(step);
 }
 
-bool PtyServer::SendPaced(const FrameBytes& reply, Clock::time_point start) {
-    // Each byte is handed over once its character time has passed, as a UART would deliver it.
-    std::size_t sent = 0;
-    while (sent < reply.size()) {
-        const Clock::time_point now = Clock::now();
-        const std::size_t due = now < start ? 0 : static_cast<std::size_t>((now - start) / ByteTime());
-        const std::size_t ready = std::min(reply.size(), due);
-        if (ready > sent) {
-            if (!Send(reply.data() + sent, ready - sent)) return false;
-            sent = ready;
-        } else if (!WaitUntil(start + ByteTime() * (sent + 1))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool PtyServer::WaitUntil(Clock::time_point deadline) {
     for (;;) {
         if (stopping_) return false;
-        const Clock::time_point now = Clock::now();
-        if (now >= deadline) return true;
-        const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - now).count();
-        const timespec timeout{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
+        if (Clock::now() >= deadline) return true;
+        const timespec timeout = TimeLeft(deadline);
         pollfd wake{wakeRead_, POLLIN, 0};
         if (::ppoll(&wake, 1, &timeout, nullptr) > 0) return false;
     }

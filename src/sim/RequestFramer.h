@@ -18,6 +18,8 @@ public:
     std::vector<FrameBytes> Push(const std::uint8_t* data, std::size_t length);
     // The line fell silent: whatever is held is one frame (possibly incomplete or damaged).
     FrameBytes Flush();
+    // A collision garbled the line: whatever is held is lost.
+    void Drop() { held_.clear(); }
     bool Pending() const { return !held_.empty(); }
 
 private:

@@ -90,6 +90,8 @@ SimCommandLine ParseSimCommandLine(const std::vector<std::string>& args) {
             pty.baud = static_cast<unsigned>(Number(name, value, 50, 4000000));
         } else if (name == "--turnaround-ms") {
             pty.turnaround = std::chrono::milliseconds(Number(name, value, 0, 10000));
+        } else if (name == "--chunk-ms") {
+            pty.chunkInterval = std::chrono::milliseconds(Number(name, value, 0, 1000));
         } else if (name == "--seed") {
             driver.seed = static_cast<std::uint32_t>(Number(name, value, 0, 0xFFFFFFFF));
         } else if (name == "--state" || name == "--link") {
@@ -112,11 +114,15 @@ std::string SimUsage() {
            "\n"
            "  --address N         slave address, 1 to 247 (default 1)\n"
            "  --model 0xNNNN      model code in register 0x8000 (default 0x0100)\n"
-           "  --baud N            take the line time of this baud rate for requests and replies,\n"
-           "                      and answer only requests sent at this rate\n"
+           "  --baud N            a half-duplex RS-485 line at this baud rate (see below), and\n"
+           "                      answer only requests sent at this rate\n"
            "  --noise-at-other-baud\n"
            "                      answer a request sent at another rate with line noise\n"
-           "  --turnaround-ms N   pause before each reply (default 1 with --baud, else 0)\n"
+           "  --turnaround-ms N   pause from the last byte of a request to its reply, 0 to 10000\n"
+           "                      (default 1 with --baud, else 0)\n"
+           "  --chunk-ms N        with --baud, hand the reply's bytes over only every N ms, 0 to\n"
+           "                      1000, as a USB adapter's latency timer does (default 0: each\n"
+           "                      byte once it has crossed the line)\n"
            "  --state FILE        the driver's EEPROM: settings are loaded from it at start and\n"
            "                      written to it by the save command (0x0001 to 0x8000)\n"
            "  --link PATH         keep a symbolic link PATH to the device\n"
@@ -125,7 +131,18 @@ std::string SimUsage() {
            "                      1000 while echoing the request; with :N only the next N times\n"
            "  --seed N            seed of the supply voltage noise (default 1)\n"
            "  --help              show this text\n"
-           "  --version           show the version\n";
+           "  --version           show the version\n"
+           "\n"
+           "The line with --baud is a two-wire RS-485 pair: every byte takes 10 bit times, and\n"
+           "one side speaks at a time. The driver replies the turnaround after the last byte of\n"
+           "a request. A master byte that shares the line with the driver's reply (sent during\n"
+           "it, or still being sent when it starts) is a collision: the driver drops the request\n"
+           "it was receiving, neither answered nor carried out, and the master reads the reply\n"
+           "as zero bytes (framing errors) from the collision to its end. Each collision is told\n"
+           "on standard error in a line such as\n"
+           "  bldcfg-sim: collision: the master spoke while the driver was replying\n"
+           "  (at byte 12 of 69); request dropped, reply damaged\n"
+           "Without --baud every request is answered at once, at any rate.\n";
 }
 
 }  // namespace bldcfg

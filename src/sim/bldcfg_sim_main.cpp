@@ -1,5 +1,5 @@
 // bldcfg-sim: the virtual driver as a program of its own. Prints the device path, then serves
-// until SIGINT, SIGTERM or SIGHUP.
+// until SIGINT, SIGTERM or SIGHUP; tells each collision on the line on standard error.
 
 #include <signal.h>
 
@@ -38,6 +38,9 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+    commandLine.options.line.log = [](const std::string& collision) {
+        std::cerr << "bldcfg-sim: " << collision << std::endl;
+    };
     try {
         VirtualDriver driver(commandLine.options);
         std::cout << driver.DevicePath() << std::endl;

@@ -62,11 +62,21 @@ TEST_F(PtyServerTest, RequestsArrivingInPiecesOrBehindNoise) {
     EXPECT_EQ(client.Read(69).size(), 69u);
 }
 
+// Instantly, and on the paced line, where the request also takes its line time before the silence.
 TEST_F(PtyServerTest, UnknownFunctionIsAnsweredAfterTheSilence) {
-    PtyServer server(model);
-    server.Start();
-    PortClient client(server.DevicePath());
-    EXPECT_EQ(client.Transact(Sealed(Hex("01 2B 0E 01 00")), 5), Hex("01 AB 01 9E F0"));
+    const Bytes request = Sealed(Hex("01 2B 0E 01 00"));
+    for (const unsigned baud : {0u, 9600u}) {
+        SCOPED_TRACE(baud);
+        PtyOptions options;
+        options.baud = baud;
+        PtyServer server(model, options);
+        server.Start();
+        PortClient client(server.DevicePath());
+        const auto written = std::chrono::steady_clock::now();
+        EXPECT_EQ(client.Transact(request, 5), Hex("01 AB 01 9E F0"));
+        const auto lineTime = std::chrono::microseconds(baud == 0 ? 0 : 10'000'000 / baud * request.size());
+        EXPECT_GE(std::chrono::steady_clock::now() - written, lineTime + options.silenceGap);
+    }
 }
 
 TEST_F(PtyServerTest, ClientsComeAndGoWhileTheServerRuns) {

@@ -13,15 +13,17 @@ TEST(SimCommandLine, DefaultsAndEveryOption) {
     EXPECT_EQ(defaults.options.line.baud, 0u);
     EXPECT_FALSE(defaults.options.line.turnaround.has_value());
     EXPECT_FALSE(defaults.options.line.noiseAtOtherBaud);
+    EXPECT_EQ(defaults.options.line.chunkInterval, std::chrono::milliseconds(0));
 
     const SimCommandLine line = ParseSimCommandLine({"--address", "247", "--model=0x05FF", "--baud", "9600",
-                                                     "--turnaround-ms", "3", "--state", "s.txt", "--link=/tmp/p",
+                                                     "--turnaround-ms", "3", "--chunk-ms=16", "--state", "s.txt", "--link=/tmp/p",
                                                      "--fault", "short:4", "--seed", "0xFFFFFFFF",
                                                      "--noise-at-other-baud"});
     EXPECT_EQ(line.options.driver.address, 247);
     EXPECT_EQ(line.options.driver.modelCode, 0x05FF);
     EXPECT_EQ(line.options.line.baud, 9600u);
     EXPECT_EQ(line.options.line.turnaround, std::chrono::milliseconds(3));
+    EXPECT_EQ(line.options.line.chunkInterval, std::chrono::milliseconds(16));
     EXPECT_EQ(line.options.driver.stateFile, "s.txt");
     EXPECT_EQ(line.options.line.linkPath, "/tmp/p");
     EXPECT_EQ(line.options.driver.fault, FaultMode::ShortReply);
@@ -55,6 +57,9 @@ TEST(SimCommandLine, ErrorsNameTheOptionAndTheProblem) {
         {{"--model", "0x10000"}, "--model takes a number from 0 to 65535"},
         {{"--baud", "-9600"}, "--baud takes a number"},
         {{"--turnaround-ms", ""}, "--turnaround-ms takes a number"},
+        {{"--turnaround-ms", "10001"}, "--turnaround-ms takes a number from 0 to 10000, not '10001'"},
+        {{"--chunk-ms", "1001"}, "--chunk-ms takes a number from 0 to 1000, not '1001'"},
+        {{"--chunk-ms"}, "--chunk-ms needs a value"},
         {{"--baud"}, "--baud needs a value"},
         {{"--state="}, "--state needs a file name"},
         {{"--fault", "noisy"}, "--fault takes none, silent, bad-crc, short, exception, byte-count or clamp, not 'noisy'"},

@@ -1,11 +1,15 @@
-// The bldcfg-sim program: start, serve, stop on a signal, keep the settings across a restart.
+// The bldcfg-sim program: start, serve, stop on a signal, keep the settings across a restart, tell
+// collisions.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "params/Registers.h"
 #include "SimTestSupport.h"
@@ -18,18 +22,22 @@ namespace {
 using testing::Bytes;
 using testing::PortClient;
 using testing::ReadRequest;
+using testing::WriteManyRequest;
 using testing::WriteRequest;
 
-// bldcfg-sim running with the given options; its first output line is the device path.
+// bldcfg-sim running with the given options; its first output line is the device path. Its
+// standard error goes to `errorFile` when one is named.
 class SimProcess {
 public:
-    explicit SimProcess(std::vector<std::string> args) {
+    explicit SimProcess(std::vector<std::string> args, const std::string& errorFile = "") {
         int out[2];
         if (::pipe(out) != 0) return;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
+        if (!errorFile.empty())
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         args.insert(args.begin(), BLDCFG_SIM_PROGRAM);
         std::vector<char*> argv;
         for (std::string& arg : args) argv.push_back(arg.data());
@@ -82,6 +90,25 @@ TEST(SimProgram, ServesUntilTerminatedAndKeepsSavedSettings) {
     EXPECT_EQ(WordAt(&reply[3]), 0x0500);
     EXPECT_EQ(WordAt(&reply[3 + 2 * SpeedKp]), 250);
     EXPECT_EQ(restarted.Stop(SIGINT), 0);
+}
+
+// Two requests in one write at 9600 baud: the 25-byte segment write is still on the line when the
+// read's reply starts, 1 ms after the read.
+TEST(SimProgram, TellsEachCollisionOnStandardError) {
+    testing::TempDir dir;
+    const std::string errors = dir.File("stderr");
+    SimProcess sim({"--baud", "9600"}, errors);
+    PortClient client(sim.Device());
+    Bytes both = ReadRequest(0x8000, 32);
+    const Bytes segments = WriteManyRequest(0x8014, {11, 22, 33, 44, 55, 66, 77, 88});
+    both.insert(both.end(), segments.begin(), segments.end());
+    EXPECT_EQ(client.Transact(both, 69).size(), 69u);
+    EXPECT_EQ(sim.Stop(SIGTERM), 0);
+    std::ifstream log(errors);
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text,
+              "bldcfg-sim: collision: the driver began its reply while the master was still sending; "
+              "request dropped, reply damaged\n");
 }
 
 TEST(SimProgram, RefusesBadOptionsAndAnUnusableStateFile) {
