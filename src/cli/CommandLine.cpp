@@ -13,8 +13,10 @@ const OptionSpec CommonOptions[] = {
     {"port", "DEV", "the serial port: /dev/ttyUSB0, ttyUSB0, COM3; required except for ports"},
     {"baud", "N", "baud rate (default 9600)"},
     {"address", "N", "the driver's slave address, 1 to 247 (default 1)"},
-    {"timeout", "MS", "reply time-out of each request (default: the longer of 200 ms\n"
-                      "and the line time of the request and its reply plus 50 ms)"},
+    {"timeout", "MS", "reply time-out of each request, never shorter than the line time\n"
+                      "of the request and its reply; a reply still arriving is never cut\n"
+                      "off (default: the longer of 200 ms for a read, 150 ms for a write,\n"
+                      "and that line time plus 100 ms for the driver's turnaround)"},
     {"retries", "N", "repetitions of a request that gets no valid reply (default 3)"},
     {"json", "", "machine-readable output on stdout"},
     {"quiet", "", "only results and errors"},
