@@ -1,4 +1,6 @@
 // A driver that does not answer, or answers badly: retries, time-outs by baud rate, exit code 2.
+#include <algorithm>
+
 #include "CliTestSupport.h"
 
 namespace bldcfg {
@@ -44,12 +46,14 @@ TEST_F(CliOnDriver, ADamagedReplyIsRepeatedAndTheNextOneCounts) {
     }
 }
 
+// The half-duplex line at 1200 baud, with a driver that takes 45 ms to turn around.
 class SlowLine : public CliOnDriver {
 protected:
     SlowLine() : CliOnDriver(Paced(1200)) {}
     static VirtualDriverOptions Paced(unsigned baud) {
         VirtualDriverOptions options;
         options.line.baud = baud;
+        options.line.turnaround = std::chrono::milliseconds(45);
         return options;
     }
 };
@@ -59,6 +63,32 @@ protected:
 TEST_F(SlowLine, TheTimeoutCoversTheExchangesLineTime) {
     EXPECT_EQ(Cli({"get", "speed-limit", "--baud", "1200"}).exitCode, 0);
     EXPECT_EQ(Cli({"get", "speed-limit", "--baud", "1200", "--retries", "0", "--timeout", "200"}).exitCode, 0);
+    EXPECT_EQ(driver.Server().Collisions(), 0u);
+}
+
+// Writes, an upload with its read-back and monitoring on the slow line: every request waits for
+// the reply before it and nothing is talked over.
+TEST_F(SlowLine, SetUploadAndMonitorAreRightAndCollideWithNothing) {
+    const std::vector<std::string> slow = {"--baud", "1200"};
+    const auto with = [&](std::vector<std::string> args) {
+        args.insert(args.end(), slow.begin(), slow.end());
+        return Cli(args);
+    };
+    EXPECT_EQ(with({"set", "speed-limit=2000", "accel-time=2.5"}).exitCode, 0);
+    EXPECT_EQ(driver.Model().Register(SpeedLimit), 3333);
+    EXPECT_EQ(driver.Model().Register(AccelTime), 25);
+
+    ParameterImage file = driver.Model().Registers();
+    file[SpeedKp] = 222;
+    file[DecelTime] = 31;
+    const CliResult upload = with({"upload", File("slow.esp", file), "--verify"});
+    EXPECT_EQ(upload.exitCode, 0) << upload.err;
+    EXPECT_EQ(driver.Model().Register(SpeedKp), 222);
+    EXPECT_EQ(driver.Model().Register(DecelTime), 31);
+
+    const CliResult monitor = with({"monitor", "--interval", "1", "--duration", "2.5"});
+    EXPECT_EQ(monitor.exitCode, 0) << monitor.err;
+    EXPECT_GE(std::count(monitor.out.begin(), monitor.out.end(), '\n'), 3) << "a header and samples";
     EXPECT_EQ(driver.Server().Collisions(), 0u);
 }
 
