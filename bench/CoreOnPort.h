@@ -55,12 +55,32 @@ struct CountingView : OperatorView {
     void AppendTransmitLog(const std::string&) override {}
 };
 
+// The serial component as the master sees it, telling each frame as it goes to the device.
+class WatchedPort : public SerialLine {
+public:
+    explicit WatchedPort(SerialPort& port, std::function<void(const std::uint8_t*)>& onWritten)
+        : port_(port), onWritten_(onWritten) {}
+    bool WriteFrame(const std::uint8_t* data, std::uint16_t length) override {
+        const bool taken = port_.WriteFrame(data, length);
+        if (taken && onWritten_) onWritten_(data);
+        return taken;
+    }
+    void DeliverReceived() override { port_.DeliverReceived(); }
+
+private:
+    SerialPort& port_;
+    std::function<void(const std::uint8_t*)>& onWritten_;
+};
+
 struct CoreOnPort {
     ParameterImage image{};
     CountingView view;
     SerialPort serialPort;
+    // Each frame the port took, as it goes to the device.
+    std::function<void(const std::uint8_t* frame)> onFrameWritten;
+    WatchedPort line{serialPort, onFrameWritten};
     QtLineTimer lineTimer;
-    ModbusMaster master{serialPort, lineTimer};
+    ModbusMaster master{line, lineTimer};
     OperatorLink link{master, image, view};
     DriveCommands commands{link, image, view};
     ParameterUpload upload{link, image, view};

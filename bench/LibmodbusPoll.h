@@ -1,6 +1,8 @@
 #pragma once
 // The reference for sample rates: libmodbus's modbus_read_registers of the whole block back to
-// back on a device, as a polling loop of its own would read it.
+// back on a device, as a polling loop of its own would read it. libmodbus sends the next request
+// as soon as a reply is in; with `quiet`, the loop waits that long first, as Modbus asks of a
+// master on a half-duplex line.
 
 #include <modbus.h>
 
@@ -8,6 +10,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "BenchSupport.h"
 #include "PacedLine.h"
@@ -23,7 +26,8 @@ struct PollRun {
 
 // Reads for `milliseconds` at the paced line's baud rate; throws when the device cannot be opened
 // or a read fails.
-inline PollRun LibmodbusPoll(const std::string& device, int milliseconds) {
+inline PollRun LibmodbusPoll(const std::string& device, int milliseconds,
+                             std::chrono::microseconds quiet = std::chrono::microseconds(0)) {
     modbus_t* ctx = modbus_new_rtu(device.c_str(), static_cast<int>(Baud), 'N', 8, 1);
     if (!ctx || modbus_set_slave(ctx, 1) != 0 || modbus_connect(ctx) != 0) {
         if (ctx) modbus_free(ctx);
@@ -37,6 +41,7 @@ inline PollRun LibmodbusPoll(const std::string& device, int milliseconds) {
     const Clock::time_point end = start + std::chrono::milliseconds(milliseconds);
     Clock::time_point last = start;
     while (last < end) {
+        if (quiet.count() > 0) std::this_thread::sleep_for(quiet);
         if (modbus_read_registers(ctx, BlockStart, BlockWords, registers) == static_cast<int>(BlockWords))
             ++reads;
         else

@@ -1,6 +1,7 @@
 #pragma once
-// The virtual driver paced as a real line at 115200 baud: each byte takes its 10 bit times and
-// each reply follows its request after 1 ms, and the limits that line sets.
+// The virtual driver paced as a real half-duplex line at 115200 baud: each byte takes its 10 bit
+// times, each reply follows its request after 1 ms, and a master waits 1.75 ms of quiet (3.5
+// characters, fixed by Modbus above 19200 baud) before each request; and the limits that sets.
 
 #include "sim/VirtualDriver.h"
 
@@ -9,12 +10,16 @@ namespace bldcfg::bench {
 constexpr unsigned Baud = 115200;
 constexpr double BitsPerByte = 10;
 constexpr double TurnaroundSeconds = 0.001;
+constexpr double GapSeconds = 0.00175;
 constexpr double ReadBytes = 8 + 69;  // request and reply of the block read
 
 inline double LineSeconds(double bytes) { return bytes * BitsPerByte / Baud; }
 
-// Block reads a second when each follows the reply of the one before at once: 130.1.
-inline double ReadLimit() { return 1.0 / (LineSeconds(ReadBytes) + TurnaroundSeconds); }
+// One exchange of `bytes` on the line, its turnaround and the quiet before the next.
+inline double ExchangeSeconds(double bytes) { return LineSeconds(bytes) + TurnaroundSeconds + GapSeconds; }
+
+// Block reads a second when each follows the reply of the one before after the quiet: 106.0.
+inline double ReadLimit() { return 1.0 / ExchangeSeconds(ReadBytes); }
 
 inline VirtualDriverOptions PacedDriver() {
     VirtualDriverOptions options;

@@ -124,8 +124,7 @@ int Run(bool quick) {
     if (!folder.isValid()) throw std::runtime_error("no temporary folder");
     const std::filesystem::path file = QDir(folder.path()).filePath(QStringLiteral("upload.esp")).toStdString();
     core.upload.SaveToFile(file);  // the driver's own block, as a read left it in the image
-    const double uploadLimit =
-        UploadWrites * (LineSeconds(WriteBytes) + TurnaroundSeconds) + LineSeconds(ReadBytes) + TurnaroundSeconds;
+    const double uploadLimit = UploadWrites * ExchangeSeconds(WriteBytes) + ExchangeSeconds(ReadBytes);
     std::vector<double> uploadShares;
     std::vector<double> uploadOverheads;  // microseconds per exchange beyond its line time
     for (int n = 0; n < uploads; ++n) {
@@ -136,12 +135,12 @@ int Run(bool quick) {
     core.serialPort.Close();
     if (core.view.messages != 0) throw std::runtime_error("the operator was shown: " + core.view.lastMessage);
 
-    std::printf("Line throughput at %u baud, 10 bits a byte, 1 ms turnaround\n", Baud);
+    std::printf("Line throughput at %u baud, 10 bits a byte, 1 ms turnaround, 1.75 ms quiet before each request\n", Baud);
     std::printf("  block read: line limit %.2f reads/s (%.3f ms each)\n", readLimit, 1e3 / readLimit);
     PrintSpread("share of the line limit", readShares, "% ");
     PrintSpread("time beyond the line per read", readOverheads, "us");
     std::printf("  a read from the request handed over (on the line: first reply byte after %.0f us, last after %.0f us):\n",
-                1e6 * (LineSeconds(8 + 1) + TurnaroundSeconds), 1e6 / readLimit);
+                1e6 * (LineSeconds(8 + 1) + TurnaroundSeconds), 1e6 * (LineSeconds(ReadBytes) + TurnaroundSeconds));
     PrintSpread("  first reply bytes delivered", timeline.firstBytes, "us");
     PrintSpread("  last reply bytes delivered", timeline.lastBytes, "us");
     PrintSpread("  reply action run", timeline.replyDone, "us");

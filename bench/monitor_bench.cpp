@@ -4,8 +4,9 @@
 //   share of the line limit and against libmodbus's modbus_read_registers back to back on the
 //   same driver, the two in turns, one client open at a time;
 //   rows written = samples taken, in those runs;
-//   memory: an hour's worth of samples at the full rate (the ring's capacity, 538,598) taken
-//   from the driver answering at once, through the same path, and the resident memory they add;
+//   memory: an hour's worth of samples at the full rate (the ring's capacity, 538,598), the first
+//   5,000 taken from the driver answering at once through the same path and the rest handed on
+//   as the schedule hands them, and the resident memory they add;
 //   then stopping and starting with the ring cleared, which must add nothing.
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
@@ -34,7 +36,9 @@ namespace bldcfg::bench {
 namespace {
 
 constexpr double LineShareGoal = 0.97;
+constexpr std::chrono::microseconds Quiet{1750};  // 3.5 characters, as Modbus fixes it above 19200 baud
 constexpr double MemoryGoalMegabytes = 60;
+constexpr std::size_t PathSamples = 5'000;
 constexpr int SettleMs = 30;  // a read in flight has ended: a reply takes 7.7 ms
 
 double Megabytes(long bytes) { return static_cast<double>(bytes) / 1e6; }
@@ -69,16 +73,24 @@ struct MonitorOnPort {
     explicit MonitorOnPort(SampleRing& sharedRing) : ring(sharedRing) {
         waitTimer.onExpired = [this] { schedule.WaitTimerExpired(); };
         schedule.onSample = [this](const MonitorSample& sample) {
-            const Clock::time_point taken = Clock::now();
-            ring.Push(sample);
-            const FileResult appended = recorder.Append(sample);
-            if (!appended.ok) throw std::runtime_error("recording failed: " + appended.reason);
-            ++samples;
-            lastSample = Clock::now();
-            recordingMicros += MicrosecondsBetween(taken, lastSample);
+            Take(sample);
             if (afterSample) afterSample();
         };
     }
+
+    // A sample into the ring and the recorder, as the page takes it.
+    void Take(const MonitorSample& sample) {
+        const Clock::time_point taken = Clock::now();
+        ring.Push(sample);
+        const FileResult appended = recorder.Append(sample);
+        if (!appended.ok) throw std::runtime_error("recording failed: " + appended.reason);
+        ++samples;
+        lastSample = Clock::now();
+        recordingMicros += MicrosecondsBetween(taken, lastSample);
+        last = sample;
+    }
+
+    MonitorSample last{};
 
     // Monitoring from a stopped schedule and an empty ring, as the page starts it.
     void Start() {
@@ -129,17 +141,21 @@ struct MemoryFigures {
     long missed;
 };
 
-// Monitors until the ring holds `count` samples; the replies missed.
+// Monitors until the ring holds `count` samples; the replies missed. The line takes at most
+// PathSamples of them, 2 ms apart with the quiet before each read; the rest are the last sample
+// again, handed to the ring and the recorder as the schedule hands them.
 long FillRing(MonitorOnPort& m, std::size_t count) {
     QEventLoop loop;
     m.afterSample = [&] {
-        if (m.ring.Size() >= count) loop.quit();
+        if (m.ring.Size() >= std::min(count, PathSamples)) loop.quit();
     };
     m.Start();
     if (!RunWhileProgressing(loop, [&] { return static_cast<int>(m.samples); }))
         throw std::runtime_error("monitoring stalled");
     m.afterSample = nullptr;
-    return m.Stop();
+    const long missed = m.Stop();
+    while (m.ring.Size() < count) m.Take(m.last);
+    return missed;
 }
 
 MemoryFigures Memory(SampleRing& ring, int restarts) {
@@ -194,22 +210,26 @@ int Run(bool quick) {
             missed += run.missed;
         };
         if (round % 2 == 0) runOurs();
-        const PollRun reference = LibmodbusPoll(paced.DevicePath(), roundMs);
+        const PollRun reference = LibmodbusPoll(paced.DevicePath(), roundMs, Quiet);
         libmodbus.push_back(reference.perSecond);
         libmodbusCpu.push_back(100 * reference.cpuShare);
         if (round % 2 == 1) runOurs();
         ratios.push_back(ours.back() / libmodbus.back());
     }
+    // For context: libmodbus talking as soon as each reply is in, without the quiet.
+    const PollRun unpaused = LibmodbusPoll(paced.DevicePath(), roundMs);
+    const unsigned long collisions = paced.Server().Collisions();
     const MemoryFigures memory = Memory(ring, restarts);
 
     const double limit = ReadLimit();
     const double oursMedian = Median(ours);
     const double libmodbusMedian = Median(libmodbus);
-    std::printf("Live monitoring at %u baud, 10 bits a byte, 1 ms turnaround (%d rounds of %.1f s each)\n", Baud,
-                rounds, roundMs / 1e3);
+    std::printf("Live monitoring at %u baud on the half-duplex line, 10 bits a byte, 1 ms turnaround, 1.75 ms quiet\n"
+                "before each request (%d rounds of %.1f s each)\n", Baud, rounds, roundMs / 1e3);
     std::printf("  line limit %.2f block reads/s\n", limit);
     PrintSpread("ours: samples a second", ours, "/s");
-    PrintSpread("libmodbus: reads a second", libmodbus, "/s");
+    PrintSpread("libmodbus, with the quiet: reads/s", libmodbus, "/s");
+    std::printf("  %-34s %9.2f/s (one round, for context)\n", "libmodbus without the quiet", unpaused.perSecond);
     PrintSpread("ours: event loop thread busy", oursCpu, "% ");
     PrintSpread("libmodbus: its thread busy", libmodbusCpu, "% ");
     PrintSpread("ours: ring and recorder per sample", recording, "us");
@@ -221,7 +241,8 @@ int Run(bool quick) {
                 Verdict(oursMedian >= libmodbusMedian));
     std::printf("  rows written %ld, samples taken %ld, replies missed %ld   goal equal: %s\n", rows, samples, missed,
                 Verdict(rows == samples));
-    std::printf("Memory: %zu samples (%s), %.1f s from the driver answering at once, recorded to /dev/null\n",
+    std::printf("  collisions on the line: %lu   goal 0: %s\n", collisions, Verdict(collisions == 0));
+    std::printf("Memory: %zu samples (%s), %.1f s to take them, recorded to /dev/null\n",
                 ring.Capacity(), quick ? "a short run" : "an hour at the full rate", memory.fillSeconds);
     std::printf("  resident memory added: %.1f MB   goal < %.0f MB: %s\n", memory.hourMegabytes, MemoryGoalMegabytes,
                 Verdict(memory.hourMegabytes < MemoryGoalMegabytes));
