@@ -102,8 +102,9 @@ int Run(bool quick) {
         std::printf("    %3d  %s\n", it.value(), qPrintable(it.key()));
     std::printf("  wake-ups: main thread %ld, other threads %ld; main thread processor time %.0f us\n", mainWakeUps,
                 backgroundWakeUps, cpu);
-    std::printf("  no periodic work: %s\n",
-                Verdict(!window.master.Busy() && counter.total == 0 && mainWakeUps <= 0));
+    // Everything measured counts: a background thread that wakes is periodic work too.
+    std::printf("  no periodic work (line idle, no timer event, no wake-up of any thread): %s\n",
+                Verdict(!window.master.Busy() && counter.total == 0 && mainWakeUps <= 0 && backgroundWakeUps == 0));
     return 0;
 }
 

@@ -131,7 +131,10 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.error_occurred) continue;
+            if (run.error_occurred) {
+                errors_.push_back(run.benchmark_name() + ": " + run.error_message);
+                continue;
+            }
             const std::string name = run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
             const double ns = run.GetAdjustedCPUTime() * NanosecondsPer(run.time_unit);
             // The median of a set of repetitions comes after the repetitions themselves.
@@ -142,6 +145,8 @@ public:
         const auto found = times_.find(name);
         return found == times_.end() ? nullptr : &found->second;
     }
+    // The runs that reported an error instead of a time.
+    const std::vector<std::string>& Errors() const { return errors_; }
 
 private:
     static double NanosecondsPer(benchmark::TimeUnit unit) {
@@ -153,21 +158,32 @@ private:
         }
     }
     std::map<std::string, double> times_;
+    std::vector<std::string> errors_;
 };
 
-void PrintSpeedUp(const CollectingReporter& reporter, std::size_t size, const char* label) {
+// Each prints its figure; false, with the reason, when a time it needs was not measured.
+bool PrintSpeedUp(const CollectingReporter& reporter, std::size_t size, const char* label) {
     const std::string arg = "/" + std::to_string(size);
     const double* table = reporter.Nanoseconds("TableCrc" + arg);
     const double* bitwise = reporter.Nanoseconds("BitwiseCrc" + arg);
-    if (!table || !bitwise) return;
+    if (!table || !bitwise) {
+        std::cout << "table CRC speed-up over bitwise, " << label << ": NOT MEASURED\n";
+        return false;
+    }
     std::cout << "table CRC speed-up over bitwise, " << label << ": " << std::fixed << std::setprecision(1)
               << *bitwise / *table << "x (goal >= " << std::setprecision(0) << CrcSpeedUpGoal << "x)\n";
+    return true;
 }
 
-void PrintReplyTime(const CollectingReporter& reporter, const char* name, const char* label) {
-    if (const double* ns = reporter.Nanoseconds(name))
-        std::cout << "read reply processed in " << std::fixed << std::setprecision(0) << *ns << " ns, " << label
-                  << " (goal < " << ReplyNanosecondsGoal << " ns)\n";
+bool PrintReplyTime(const CollectingReporter& reporter, const char* name, const char* label) {
+    const double* ns = reporter.Nanoseconds(name);
+    if (!ns) {
+        std::cout << "read reply processed, " << label << ": NOT MEASURED\n";
+        return false;
+    }
+    std::cout << "read reply processed in " << std::fixed << std::setprecision(0) << *ns << " ns, " << label
+              << " (goal < " << ReplyNanosecondsGoal << " ns)\n";
+    return true;
 }
 
 }  // namespace
@@ -190,10 +206,12 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     std::cout << '\n';
-    PrintSpeedUp(reporter, ReadReplyBytes, "69-byte read reply");
-    PrintSpeedUp(reporter, LargeBytes, "4 KiB");
-    PrintReplyTime(reporter, "ReadReplyOneChunk", "one chunk");
-    PrintReplyTime(reporter, "ReadReplyBytewise", "one byte per call");
+    // Every figure, even after one is missing: a run that left any out has not measured the goals.
+    bool measured = PrintSpeedUp(reporter, ReadReplyBytes, "69-byte read reply");
+    measured = PrintSpeedUp(reporter, LargeBytes, "4 KiB") && measured;
+    measured = PrintReplyTime(reporter, "ReadReplyOneChunk", "one chunk") && measured;
+    measured = PrintReplyTime(reporter, "ReadReplyBytewise", "one byte per call") && measured;
+    for (const std::string& error : reporter.Errors()) std::cout << "error: " << error << '\n';
     std::cout << std::flush;
-    return 0;
+    return measured && reporter.Errors().empty() ? 0 : 1;
 }

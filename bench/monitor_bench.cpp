@@ -134,7 +134,7 @@ RateRun OursRate(SampleRing& ring, const std::string& device, const std::string&
 
 struct MemoryFigures {
     double hourMegabytes;     // resident memory added by an hour's worth of samples
-    double restartMegabytes;  // added by the stops and starts after it
+    long restartBytes;        // added by the stops and starts after it, in whole pages
     double fillSeconds;       // time to take the hour's worth from the unpaced driver
     long samples;             // in every run
     long rows;
@@ -173,7 +173,7 @@ MemoryFigures Memory(SampleRing& ring, int restarts) {
     const long afterRestarts = ResidentBytes();
     m.recorder.Close();
     m.core.serialPort.Close();
-    return {Megabytes(afterHour - before), Megabytes(afterRestarts - afterHour), fillSeconds, m.samples,
+    return {Megabytes(afterHour - before), afterRestarts - afterHour, fillSeconds, m.samples,
             m.recorder.Rows(), missed};
 }
 
@@ -246,8 +246,8 @@ int Run(bool quick) {
                 ring.Capacity(), quick ? "a short run" : "an hour at the full rate", memory.fillSeconds);
     std::printf("  resident memory added: %.1f MB   goal < %.0f MB: %s\n", memory.hourMegabytes, MemoryGoalMegabytes,
                 Verdict(memory.hourMegabytes < MemoryGoalMegabytes));
-    std::printf("  added by %d stops and starts after it: %.2f MB   goal 0: %s\n", restarts, memory.restartMegabytes,
-                Verdict(memory.restartMegabytes < 0.5));
+    std::printf("  added by %d stops and starts after it: %ld kB   goal nothing added: %s\n", restarts,
+                memory.restartBytes / 1024, Verdict(memory.restartBytes <= 0));
     std::printf("  rows written %ld, samples taken %ld, replies missed %ld   goal equal: %s\n", memory.rows,
                 memory.samples, memory.missed, Verdict(memory.rows == memory.samples));
     return 0;

@@ -3,8 +3,9 @@
 //   the time to find a driver at address 1: a full scan started with the driver at each of the
 //   nine rates in turn, from the start to the driver reported;
 //   a scan of a silent line (the driver at 14400 baud, a rate the scan never tries, so it never
-//   answers) against the sum of its probes' line-limited times (request, turnaround allowance,
-//   one character): addresses 1 to 16 at the nine rates, or 1 to 247 with --full (a minute).
+//   answers) against the line time of its probes' bytes alone (request and one character) and
+//   against their line-limited time, which adds the turnaround allowance of each probe:
+//   addresses 1 to 16 at the nine rates, or 1 to 247 with --full (about three minutes).
 
 #include <QCoreApplication>
 
@@ -63,8 +64,12 @@ double TimeToFindAddressOne(unsigned baud) {
 struct RateTime {
     int probes = 0;
     double seconds = 0;      // from each probe's start to the next one's: the rate switch counts to the rate before
-    double lineLimited = 0;
+    double bytes = 0;        // line time of the requests and one character each
+    double lineLimited = 0;  // and the turnaround allowance
 };
+
+// The line time of a probe's bytes alone: its line-limited time without the allowance.
+std::chrono::microseconds BytesLineTime(unsigned baud) { return ProbeTimingFor(baud, std::chrono::milliseconds(0)).lineLimited; }
 
 // Seconds for a scan of `plan` on a silent line, with the time of each rate.
 double ScanSilentLine(const ScanPlan& plan, std::map<unsigned, RateTime>& rates) {
@@ -81,6 +86,7 @@ double ScanSilentLine(const ScanPlan& plan, std::map<unsigned, RateTime>& rates)
         probeStart = now;
         probeBaud = step.baud;
         ++rates[step.baud].probes;
+        rates[step.baud].bytes += Seconds(BytesLineTime(step.baud));
         rates[step.baud].lineLimited += Seconds(plan.TimingFor(step.baud).lineLimited);
     };
     const Clock::time_point start = Clock::now();
@@ -110,24 +116,35 @@ int Run(bool quick, bool full) {
     std::printf("  slowest: %.3f s   goal < %.0f s: %s\n", slowest, FindGoalSeconds, Verdict(slowest < FindGoalSeconds));
 
     const ScanPlan silentPlan(ScanBaudRates, silentAddresses);
+    const double lineLimited = Seconds(silentPlan.LineLimitedTime());
+    const double bytes = Seconds(ScanPlan(ScanBaudRates, silentAddresses, std::chrono::milliseconds(0)).LineLimitedTime());
+    const std::size_t probes = silentPlan.Steps().size();
     std::printf("  silent line, addresses %d-%d at the nine rates, %zu probes (median of %d runs):\n",
-                silentAddresses.first, silentAddresses.last, silentPlan.Steps().size(), silentRuns);
-    std::vector<double> ratios;
+                silentAddresses.first, silentAddresses.last, probes, silentRuns);
+    std::vector<double> took;
     std::map<unsigned, RateTime> rates;
     for (int run = 0; run < silentRuns; ++run) {
         std::map<unsigned, RateTime> runRates;
-        ratios.push_back(ScanSilentLine(silentPlan, runRates) / Seconds(silentPlan.LineLimitedTime()));
+        took.push_back(ScanSilentLine(silentPlan, runRates));
         if (run == 0) rates = runRates;
     }
-    std::printf("    %6s %7s %10s %13s %7s   (first run)\n", "baud", "probes", "took", "line-limited", "ratio");
+    std::printf("    %6s %7s %10s %9s %11s %13s %7s   (first run)\n", "baud", "probes", "took", "bytes", "allowance",
+                "line-limited", "ratio");
     for (unsigned baud : ScanBaudRates) {
         const RateTime& rate = rates[baud];
-        std::printf("    %6u %7d %8.3f s %11.3f s %7.3f\n", baud, rate.probes, rate.seconds, rate.lineLimited,
-                    rate.seconds / rate.lineLimited);
+        std::printf("    %6u %7d %8.3f s %7.3f s %9.3f s %11.3f s %7.3f\n", baud, rate.probes, rate.seconds, rate.bytes,
+                    rate.lineLimited - rate.bytes, rate.lineLimited, rate.seconds / rate.lineLimited);
     }
-    const double ratio = Median(ratios);
-    std::printf("  scan time / line-limited time: %.3f (line-limited %.3f s)   goal <= %.1f: %s\n", ratio,
-                Seconds(silentPlan.LineLimitedTime()), LineRatioGoal, Verdict(ratio <= LineRatioGoal));
+    const double scan = Median(took);
+    // The allowance apart: a scan that waits longer than the bytes need shows here, however much
+    // of that wait the allowance accounts for.
+    std::printf("  scan %.3f s; line time of the bytes alone %.3f s (scan / bytes %.2f); turnaround allowance %zu x %lld ms = %.3f s\n",
+                scan, bytes, scan / bytes, probes, static_cast<long long>(DefaultTurnaround.count()), lineLimited - bytes);
+    std::printf("  beyond the bytes: %.1f ms a probe, against an allowance of %lld ms\n", 1e3 * (scan - bytes) / probes,
+                static_cast<long long>(DefaultTurnaround.count()));
+    const double ratio = scan / lineLimited;
+    std::printf("  scan time / line-limited time (bytes and allowance): %.3f (line-limited %.3f s)   goal <= %.1f: %s\n",
+                ratio, lineLimited, LineRatioGoal, Verdict(ratio <= LineRatioGoal));
     if (!full)
         std::printf("  a full scan, 1-247 at the nine rates, is line-limited to %.1f s; --full measures it\n",
                     Seconds(ScanPlan().LineLimitedTime()));

@@ -38,7 +38,7 @@ const std::vector<Command>& Commands() {
          true, 0, 0,
          {{"bauds", "LIST", "the rates to try, as 9600,19200 (default: all nine of the window's list)"},
           {"addresses", "FROM-TO", "the addresses to probe, as 1-16 or 37 (default 1-247)"},
-          {"turnaround", "MS", "the driver's turnaround allowed for in each probe's time-out (default 10)"}},
+          {"turnaround", "MS", "the driver's turnaround allowed for in each probe's time-out (default 50)"}},
          RunScan},
     };
     return commands;

@@ -9,7 +9,7 @@ namespace bldcfg {
 namespace {
 
 // Address 1, the factory setting and the window's default terminal number, comes first at every
-// rate, so that a driver left there is found within half a second at any rate. Then the rest
+// rate, so that a driver left there is found within a second at any rate. Then the rest
 // of the low addresses, which drivers rarely leave, at every rate; then all the others.
 constexpr AddressRange AddressTiers[] = {{1, 1}, {2, 16}, {17, 247}};
 
@@ -45,7 +45,7 @@ ProbeTiming ProbeTimingFor(unsigned baud, std::chrono::milliseconds turnaround) 
     const std::chrono::microseconds gap = baud > FixedGapAbove ? FixedGap : LineTime(InterFrameBits, baud);
     const std::chrono::microseconds request = LineTime(RequestBits, baud);
     const std::chrono::microseconds firstByte = turnaround + LineTime(BitsPerCharacter, baud);
-    const std::chrono::microseconds silence = request + std::max(firstByte, gap);
+    const std::chrono::microseconds silence = request + std::max<std::chrono::microseconds>(firstByte + ReceiveLatency, gap);
     return {gap, silence, silence + LineTime(ReplyBits - BitsPerCharacter, baud), request + firstByte};
 }
 

@@ -18,7 +18,10 @@ inline const std::vector<unsigned> ScanBaudRates = {9600, 19200, 115200, 38400, 
 
 constexpr std::uint8_t FirstSlaveAddress = 1;
 constexpr std::uint8_t LastSlaveAddress = 247;
-constexpr std::chrono::milliseconds DefaultTurnaround{10};
+// How long a driver may take from the end of a request to the start of its reply. Drivers take
+// from a few to some tens of milliseconds, and one that takes longer than the allowance is never
+// found; each millisecond of allowance adds 2.2 s to a full scan of 2223 probes.
+constexpr std::chrono::milliseconds DefaultTurnaround{50};
 
 struct AddressRange {
     std::uint8_t first = FirstSlaveAddress;
@@ -30,6 +33,13 @@ struct ScanStep {
     std::uint8_t address;
 };
 
+// A byte reaches the program some time after it has crossed the line: a USB adapter hands on
+// what it received about once a millisecond, and the kernel and the event loop take their turn,
+// up to some 10 ms when every core is busy with other work. A probe listens this much beyond the
+// line time of a reply that starts at the end of the turnaround allowance; with less, a driver
+// that takes the whole allowance is missed now and then.
+constexpr std::chrono::milliseconds ReceiveLatency{10};
+
 // The times of a probe at one baud rate. A character is 10 bits (start, 8 data, stop).
 struct ProbeTiming {
     // The quiet a driver needs before a request to take it as a new frame: 3.5 characters, and
@@ -37,8 +47,9 @@ struct ProbeTiming {
     // frame before it, or to the noise a driver at another rate heard.
     std::chrono::microseconds interFrameGap;
     // From the request handed over until the first reply byte must have come: the request's
-    // line time, then the turnaround allowance and one character, or the inter-frame gap when
-    // that is longer, so that the next request may follow a silent probe at once.
+    // line time, then the turnaround allowance, one character and the time the byte takes from
+    // the line to the program (ReceiveLatency), or the inter-frame gap when that is longer, so
+    // that the next request may follow a silent probe at once.
     std::chrono::microseconds silence;
     // From the first byte heard until the whole reply must be in. That byte may be noise heard
     // before the reply began, so it allows for a whole silence and the reply's other 6 bytes.

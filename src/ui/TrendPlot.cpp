@@ -94,6 +94,10 @@ TrendPlot::TrendPlot(const SampleRing& ring, QWidget* parent) : QWidget(parent),
     connect(&redrawTimer_, &QTimer::timeout, this, Guarded([this] {
                 if (isVisible()) Redraw();  // a hidden plot is drawn when shown again
             }));
+    clockMs = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
     chooseImageFile = [this] {
         return QFileDialog::getSaveFileName(this, tr("保存图片"), DefaultDocumentFile(QStringLiteral("png")),
                                             QStringLiteral("PNG (*.png)"));
@@ -316,7 +320,7 @@ void TrendPlot::MarkChanged(bool newSamples) {
     changed_ = true;
     if (!isVisible()) return;  // drawn when shown
     const int interval = newSamples ? SampleRedrawInterval() : RedrawInterval;
-    const qint64 since = lastRedraw_.isValid() ? lastRedraw_.elapsed() : interval;
+    const qint64 since = lastRedrawMs_ ? clockMs() - *lastRedrawMs_ : interval;
     int wait = static_cast<int>(std::max<qint64>(interval - since, 0));
     if (newSamples && wait > 0) wait += RedrawInterval;
     if (!redrawTimer_.isActive() || redrawTimer_.remainingTime() > wait) redrawTimer_.start(wait);
@@ -329,6 +333,11 @@ int TrendPlot::SampleRedrawInterval() const {
     return std::clamp(static_cast<int>(secondsPerPixel * 1000 / 2), RedrawInterval, LongestSampleRedrawInterval);
 }
 
+std::optional<int> TrendPlot::ScheduledRedraw() const {
+    if (!redrawTimer_.isActive()) return std::nullopt;
+    return redrawTimer_.interval();
+}
+
 void TrendPlot::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (changed_) MarkChanged(false);
@@ -337,7 +346,7 @@ void TrendPlot::showEvent(QShowEvent* event) {
 void TrendPlot::Redraw() {
     changed_ = false;
     redrawTimer_.stop();
-    lastRedraw_.start();
+    lastRedrawMs_ = clockMs();
     if (!paused_) FollowLiveEdge();
     plot->replot(QCustomPlot::rpImmediateRefresh);  // painted now, while the next read is on the line
 }

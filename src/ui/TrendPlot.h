@@ -5,7 +5,6 @@
 // The graphs hold the values of the samples still in the ring, no more: each redraw follows the
 // ring, and a channel that is not drawn holds nothing.
 
-#include <QElapsedTimer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -15,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 
 #include "ops/SampleRing.h"
 #include "ui/TrendChannels.h"
@@ -58,6 +58,10 @@ public:
 
     // The file the plot is saved to; empty when the operator cancels. Replaceable in tests.
     std::function<QString()> chooseImageFile;
+    // Milliseconds on a steady clock, which spaces the redraws. Replaceable in tests.
+    std::function<qint64()> clockMs;
+    // The wait the pending redraw was scheduled with; nothing when no redraw is pending.
+    std::optional<int> ScheduledRedraw() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -98,7 +102,7 @@ private:
     std::deque<AlarmMark> marks_;
 
     QTimer redrawTimer_;
-    QElapsedTimer lastRedraw_;
+    std::optional<qint64> lastRedrawMs_;
     bool changed_ = false;
     bool paused_ = false;
     bool anyTaken_ = false;       // a sample of this run has been taken in

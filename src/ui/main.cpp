@@ -1,6 +1,5 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -9,25 +8,13 @@
 #include <optional>
 
 #include "link/SettingsFile.h"
-#include "sim/VirtualDriver.h"
 #include "ui/Application.h"
 #include "ui/FirstPaintReport.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageBox.h"
+#include "ui/SimulatedDriver.h"
 
 namespace {
-
-// A virtual driver in this process, its settings kept in the user's configuration folder so
-// that "保存EEPROM" survives a restart of the program. Like a driver from the factory it answers
-// at 9600 baud only, in the line time of that rate: a search finds it once, at its own rate.
-std::unique_ptr<bldcfg::VirtualDriver> StartVirtualDriver() {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    QDir().mkpath(folder);
-    bldcfg::VirtualDriverOptions options;
-    options.line.baud = 9600;
-    options.driver.stateFile = QDir(folder).filePath(QStringLiteral("virtual-driver.state")).toStdString();
-    return std::make_unique<bldcfg::VirtualDriver>(options);
-}
 
 // --help, --version and a wrong --lang are answered on the terminal before the window's
 // application object exists, so that they work where no display can be opened. Qt's own options
@@ -92,7 +79,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<bldcfg::VirtualDriver> driver;
     if (parser.isSet(simulate)) {
         try {
-            driver = StartVirtualDriver();
+            // Its settings in the user's configuration folder.
+            driver = bldcfg::StartVirtualDriver(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
         } catch (const std::exception& error) {
             bldcfg::ShowMessageBox(nullptr, QMessageBox::Critical,
                                    QCoreApplication::translate("main", "虚拟驱动器无法启动: %1")
@@ -102,7 +90,7 @@ int main(int argc, char** argv) {
     }
 
     bldcfg::MainWindow window(settingsPath);
-    if (driver) window.portList->OfferPort(QString::fromStdString(driver->DevicePath()));
+    if (driver) bldcfg::OfferVirtualDriver(window, *driver);
     bldcfg::ReportFirstPaintIfAsked(window);
     window.show();
     return app.exec();

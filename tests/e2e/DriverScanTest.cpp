@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 
 #include "cli/ScanOnPort.h"
 #include "sim/VirtualDriver.h"
@@ -20,10 +21,14 @@ TEST(DriverScanOnPort, FindsADriverAtAnOddRateAndAddressAndNothingElse) {
         std::uint16_t modelCode;
         bool noiseAtOtherBaud;
         AddressRange addresses;
+        std::optional<std::chrono::milliseconds> turnaround;  // the line's 1 ms unless set
     };
     const Case cases[] = {
-        {"4800 baud, address 37", 4800, 37, 0x0400, false, {33, 40}},
-        {"56000 baud, address 200, noise at the other rates", 56000, 200, 0x0105, true, {198, 201}},
+        {"4800 baud, address 37", 4800, 37, 0x0400, false, {33, 40}, std::nullopt},
+        {"56000 baud, address 200, noise at the other rates", 56000, 200, 0x0105, true, {198, 201}, std::nullopt},
+        // A driver that takes the whole of the default turnaround allowance, at the rate where
+        // the probe's time-out has the least to spare.
+        {"115200 baud, address 9, turnaround 50 ms", 115200, 9, 0x0100, false, {8, 10}, 50ms},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -32,6 +37,7 @@ TEST(DriverScanOnPort, FindsADriverAtAnOddRateAndAddressAndNothingElse) {
         options.driver.modelCode = c.modelCode;
         options.line.baud = c.baud;
         options.line.noiseAtOtherBaud = c.noiseAtOtherBaud;
+        options.line.turnaround = c.turnaround;
         VirtualDriver driver(options);
         ScanOnPort scanner;
         scanner.Open(driver.PortName());

@@ -11,7 +11,6 @@
 
 #include "E2eSupport.h"
 #include "ops/InputModeDialogs.h"
-#include "params/Conversions.h"
 #include "sim/DriverSettings.h"
 #include "sim/FaultInjector.h"
 #include "sim/VirtualDriver.h"
@@ -192,8 +191,8 @@ TEST_F(DriverSession, MultiSpeedConfirmWritesTheEightSegmentsInOneRequest) {
     EXPECT_EQ(request[1], 0x10);
     EXPECT_EQ(request[2] << 8 | request[3], 0x8014);
     EXPECT_EQ(request[4] << 8 | request[5], 8);
-    for (std::size_t n = 0; n < SegmentCount; ++n)
-        EXPECT_EQ(Model().Register(SegmentSpeed + n), RpmToRaw(std::stoll(rpm[n]))) << "segment " << n;
+    const std::uint16_t raw[] = {200, 400, 600, 800, 1000, 1200, 1400, 1600};  // RPM x 100 / 60
+    for (std::size_t n = 0; n < SegmentCount; ++n) EXPECT_EQ(Model().Register(SegmentSpeed + n), raw[n]) << "segment " << n;
     EXPECT_TRUE(core.view.messages.empty());
 }
 

@@ -64,8 +64,7 @@ struct FaultFixture {
         return {view.messages, view.gauge.empty() ? std::nullopt : std::optional<int>(view.gauge.back()), core.line.sent.size()};
     }
 
-    // Waits until `reached` holds (a full give-up of the read takes 51 periods), then until the
-    // core is at rest.
+    // Waits until `reached` holds, then until the core is at rest.
     void Finish(const std::function<bool()>& reached) {
         ASSERT_TRUE(testing::WaitUntil(reached, std::chrono::seconds(20)))
             << "stuck at " << ::testing::PrintToString(Observed());
@@ -86,6 +85,7 @@ struct ReadAllCase {
     Seen seen;
     bool filled;  // the image holds the driver's block
     int retryCount;
+    int retriesBefore = 0;  // repetitions already counted when the read-all starts
 };
 void PrintTo(const ReadAllCase& c, std::ostream* out) { *out << c.name; }
 
@@ -94,6 +94,7 @@ struct ReadAllUnderFault : FaultFixture, ::testing::TestWithParam<ReadAllCase> {
 TEST_P(ReadAllUnderFault, EndsAsTheProtocolSays) {
     const ReadAllCase& c = GetParam();
     Inject(c.fault);
+    core.commands.retryCount = c.retriesBefore;
     core.ReadAll();
     const auto filled = [&] { return core.image == driver.Model().Registers(); };
     Finish([&] { return Observed() == c.seen && filled() == c.filled; });
@@ -115,13 +116,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Two reads lost, the third answered: the repetitions count on.
         ReadAllCase{"SilentTwice", {FaultMode::Silent, 2, 1}, {{}, 100, 3}, true, 2},
-        // The first read and 50 repetitions, then one message; the count starts again.
-        ReadAllCase{"SilentForGood", {FaultMode::Silent, 0, 1}, {{Timeout}, 0, 51}, false, 0},
+        // The last repetitions, then one message; the count starts again. From a count of 48 the
+        // last three of the fifty-one reads are left, which DriveCommandsTest counts whole with a
+        // fake timer.
+        ReadAllCase{"SilentForGood", {FaultMode::Silent, 0, 1}, {{Timeout}, 0, 3}, false, 0, 48},
         // A damaged reply counts as none: the read is repeated as after silence.
         ReadAllCase{"DamagedCrc", {FaultMode::BadCrc, 1, 1}, {{}, 100, 2}, true, 1},
         ReadAllCase{"WrongByteCount", {FaultMode::WrongByteCount, 1, 1}, {{}, 100, 2}, true, 1},
         // A line that damages every reply ends in the message, as one that stays silent does.
-        ReadAllCase{"DamagedForGood", {FaultMode::BadCrc, 0, 1}, {{Timeout}, 0, 51}, false, 0},
+        ReadAllCase{"DamagedForGood", {FaultMode::BadCrc, 0, 1}, {{Timeout}, 0, 3}, false, 0, 48},
         // The half reply ends after its silence and leaves nothing behind in the assembler: the
         // repetition is answered.
         ReadAllCase{"CutShort", {FaultMode::ShortReply, 1, 1}, {{}, 100, 2}, true, 1},

@@ -10,7 +10,6 @@
 #include "LibmodbusSlave.h"
 #include "NullModem.h"
 #include "ops/InputModeDialogs.h"
-#include "params/Conversions.h"
 
 namespace bldcfg {
 namespace {
@@ -71,8 +70,8 @@ TEST_F(LibmodbusAsSlave, MultipleWriteEchoIsAccepted) {
 
     EXPECT_EQ(core.line.sent.at(0).at(1), 0x10);
     const ParameterImage registers = slave.Registers();
-    for (std::size_t n = 0; n < SegmentCount; ++n)
-        EXPECT_EQ(registers[SegmentSpeed + n], RpmToRaw(std::stoll(rpm[n]))) << "segment " << n;
+    const std::uint16_t raw[] = {100, 1000, 2000, 3000, 4000, 5000, 6000, 65535};  // RPM x 100 / 60
+    for (std::size_t n = 0; n < SegmentCount; ++n) EXPECT_EQ(registers[SegmentSpeed + n], raw[n]) << "segment " << n;
     EXPECT_EQ(registers[SegmentSpeed - 1], DistinctWords()[SegmentSpeed - 1]) << "nothing written before the segments";
     EXPECT_EQ(registers[SegmentSpeed + SegmentCount], DistinctWords()[SegmentSpeed + SegmentCount]) << "nor after them";
     EXPECT_TRUE(core.view.messages.empty()) << "a correct echo is not a checksum error";

@@ -8,8 +8,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -36,12 +38,25 @@ VirtualDriverOptions PacedLine() {
     return options;
 }
 
-// Runs the event loop without a pause: QTest::qWait sleeps 10 ms whenever no event is waiting,
-// which would hold back every read that the line has not yet answered.
+// Both run the event loop without a pause: QTest::qWait sleeps 10 ms whenever no event is
+// waiting, which would hold back every read that the line has not yet answered.
 void RunFor(int milliseconds) {
     QEventLoop loop;
     QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// Until `done` holds; false when it did not within the deadline.
+bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline = std::chrono::seconds(5)) {
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done()) loop.quit();
+    });
+    check.start(1);
+    QTimer::singleShot(deadline, &loop, &QEventLoop::quit);
+    if (!done()) loop.exec();
+    return done();
 }
 
 std::vector<std::string> Split(const std::string& line) {
@@ -69,26 +84,25 @@ struct MonitoredCore {
     PollSchedule schedule{core.link, core.image, waitTimer};
     CsvRecorder recorder;
 
-    long samples = 0;
     std::vector<std::string> recorderErrors;
     bool portClosed = false;
     std::optional<FaultMode> faultDue;  // spoils the read that follows the next sample
-    int faultsInjected = 0;
+    long faultsInjected = 0;
     long samplesAtFault = 0;
 
     MonitoredCore() {
         core.Open(driver.DevicePath(), Baud);
         waitTimer.onExpired = [this] { schedule.WaitTimerExpired(); };
         schedule.onSample = [this](const MonitorSample& sample) {
-            ++samples;
             const FileResult appended = recorder.Append(sample);
             if (!appended.ok) recorderErrors.push_back(appended.reason);
             if (faultDue) {
-                // The schedule's next read goes out after the quiet that follows this reply.
+                // The schedule's next read goes out after the quiet that follows this reply: the
+                // fault spoils that read's reply.
                 driver.Model().SetFault(*faultDue, 1);
                 faultDue.reset();
                 ++faultsInjected;
-                samplesAtFault = samples;
+                samplesAtFault = schedule.Status().samples;
             }
         };
         schedule.onPortClosed = [this] {
@@ -108,44 +122,48 @@ TEST(MonitorSoak, FaultsAndOperatorActionsNeitherStopNorSkewTheRecord) {
     m.schedule.Start();
 
     std::set<std::uint16_t> entered;
-    std::uint16_t lastEntered = 0;
-    bool disabled = false;
     for (int second = 0; second < SoakSeconds; ++second) {
-        if (second > 0) {
-            // What the operator sent a second ago has reached the driver, and a spoiled read
-            // was followed by good ones.
-            ASSERT_EQ(m.driver.Model().Register(SpeedKp), lastEntered) << "second " << second;
-            ASSERT_EQ((m.driver.Model().Register(StatusWord) & SoftwareDisableBit) != 0, disabled) << "second " << second;
-            ASSERT_GT(m.samples, m.samplesAtFault) << "no sample after the fault injected at second " << second - 1;
-        }
-        lastEntered = static_cast<std::uint16_t>(100 + second);
-        entered.insert(lastEntered);
-        m.core.entry.EnterPressed(EntryField::SpeedKp, std::to_string(lastEntered));
+        if (second > 0)
+            ASSERT_GT(m.schedule.Status().samples, m.samplesAtFault)
+                << "no sample after the fault injected at second " << second - 1;
+        // What the operator sends reaches the driver while monitoring goes on.
+        const auto entry = static_cast<std::uint16_t>(100 + second);
+        entered.insert(entry);
+        m.core.entry.EnterPressed(EntryField::SpeedKp, std::to_string(entry));
+        ASSERT_TRUE(RunUntil([&] { return m.driver.Model().Register(SpeedKp) == entry && m.core.image[SpeedKp] == entry; }))
+            << "second " << second;
         RunFor(250);
-        disabled = second % 2 == 0;
+        const bool disabled = second % 2 == 0;
         if (disabled)
             m.core.commands.DisableDrive();
         else
             m.core.commands.EnableDrive();
+        ASSERT_TRUE(RunUntil([&] { return ((m.driver.Model().Register(StatusWord) & SoftwareDisableBit) != 0) == disabled; }))
+            << "second " << second;
         // A fault well after the operator's operations and its time-out well before the next.
         RunFor(350);
         m.faultDue = Faults[second % std::size(Faults)];
         RunFor(400);
     }
+    ASSERT_GT(m.schedule.Status().samples, m.samplesAtFault) << "no sample after the last fault";
     const PollStatus status = m.schedule.Status();
+    const long rowsAtStatus = m.recorder.Rows();
     m.core.serialPort.Close();
     ASSERT_TRUE(testing::WaitUntil([&] { return m.portClosed; }));
     EXPECT_FALSE(m.schedule.IsRunning());
     EXPECT_FALSE(m.recorder.IsOpen());
+    const PollStatus closed = m.schedule.Status();
 
-    std::printf("  %ld samples in %d s (%.1f a second at the end), %ld replies missed, %d faults injected\n",
+    std::printf("  %ld samples in %d s (%.1f a second at the end), %ld replies missed, %ld faults injected\n",
                 status.samples, SoakSeconds, status.samplesPerSecond, status.missedReplies, m.faultsInjected);
     EXPECT_TRUE(m.core.view.messages.empty());
     EXPECT_TRUE(m.recorderErrors.empty());
+    // Every fault injected spoiled one reply, and nothing else did.
     EXPECT_EQ(m.faultsInjected, SoakSeconds);
-    EXPECT_GE(status.missedReplies, 1);
-    EXPECT_EQ(m.recorder.Rows(), m.samples);
-    EXPECT_GE(m.samples, status.samples);  // and the samples taken after the status
+    EXPECT_EQ(status.missedReplies, m.faultsInjected);
+    // Every good sample was recorded, up to the close and after it.
+    EXPECT_EQ(rowsAtStatus, status.samples);
+    EXPECT_EQ(m.recorder.Rows(), closed.samples);
 
     // The file: one header, one row per sample, every field what its column says.
     std::ifstream in(csv);
@@ -172,7 +190,7 @@ TEST(MonitorSoak, FaultsAndOperatorActionsNeitherStopNorSkewTheRecord) {
         lastElapsed = elapsed;
         speedKpSeen.insert(static_cast<std::uint16_t>(std::stoul(fields[speedKpColumn], nullptr, 16)));
     }
-    EXPECT_EQ(rows, m.samples);
+    EXPECT_EQ(rows, closed.samples);
     for (const std::uint16_t value : entered) EXPECT_TRUE(speedKpSeen.count(value)) << "speed kp " << value << " never sampled";
 }
 

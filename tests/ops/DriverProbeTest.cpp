@@ -18,8 +18,8 @@ using testing::ModelCodeReply;
 
 constexpr std::uint8_t Address = 0x25;
 constexpr int GapMs = 4;           // 9600 baud: 3.646 ms
-constexpr int SilenceMs = 20;      // 19.376 ms
-constexpr int RestOfReplyMs = 26;  // 25.626 ms
+constexpr int SilenceMs = 30;      // 29.376 ms: 8334 + 10000 + 1042 + 10000 µs
+constexpr int RestOfReplyMs = 36;  // 35.626 ms: the silence and 6250 µs
 
 struct Probe : ::testing::Test {
     testing::FakeLine line;

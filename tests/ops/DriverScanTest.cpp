@@ -61,8 +61,9 @@ TEST_F(Scan, ProbesEachStepInTurnSettingTheRateWhenItChanges) {
     EXPECT_EQ(bauds, (std::vector<unsigned>{9600, 1200, 9600, 1200}));
     EXPECT_EQ(probes, (std::vector<std::string>{"9600/1 0/4", "1200/1 1/4", "9600/2 2/4", "1200/2 3/4"}));
     EXPECT_EQ(line.sent, (std::vector<Bytes>{ModelCodeRead(1), ModelCodeRead(1), ModelCodeRead(2), ModelCodeRead(2)}));
-    // At each new rate the inter-frame gap of quiet, then the request and its silence.
-    EXPECT_EQ(intervals, (std::vector<int>{4, 20, 30, 96, 4, 20, 30, 96}));
+    // At each new rate the inter-frame gap of quiet, then the request and its silence, in whole
+    // ms rounded up: 9600 baud 3.646 and 69.376 ms, 1200 baud 29.167 and 135.001 ms.
+    EXPECT_EQ(intervals, (std::vector<int>{4, 70, 30, 136, 4, 70, 30, 136}));
     EXPECT_EQ(ends, std::vector<ScanEnd>{ScanEnd::Completed});
     EXPECT_FALSE(scan.Running());
     EXPECT_FALSE(timer.enabled);

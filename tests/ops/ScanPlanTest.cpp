@@ -23,10 +23,13 @@ TEST(ScanPlan, FullPlanTriesAddressOneThenTheLowAddressesAtEveryRateBeforeTheRes
     for (const ScanStep& step : steps) distinct.insert({step.baud, step.address});
     EXPECT_EQ(distinct.size(), steps.size()) << "every rate and address once";
 
-    // Address 1 at each rate in the scan's order, then 2 to 16 at each rate, then 17 to 247.
+    // Address 1 at each rate in the scan's order (9600 first, the window's default; 19200, the
+    // Modbus default; the fast rates; the slow ones; 56000 last), then 2 to 16 at each rate, then
+    // 17 to 247.
+    const unsigned scanOrder[] = {9600, 19200, 115200, 38400, 57600, 4800, 2400, 1200, 56000};
     std::vector<std::pair<unsigned, unsigned>> expected;
     for (const auto& [first, last] : {std::pair{1u, 1u}, {2u, 16u}, {17u, 247u}})
-        for (unsigned baud : ScanBaudRates)
+        for (unsigned baud : scanOrder)
             for (unsigned address = first; address <= last; ++address) expected.push_back({baud, address});
     for (std::size_t i = 0; i < steps.size(); ++i) {
         ASSERT_EQ(steps[i].baud, expected[i].first) << i;
@@ -55,22 +58,26 @@ TEST(ScanPlan, ChosenRatesAndAddressesKeepTheScanOrder) {
 
 TEST(ScanPlan, ProbeTimesFollowTheBaudRate) {
     // µs, fractions rounded up: 8 request characters of 10 bits, 1 for the first reply byte,
-    // 6 for the rest; the gap is 3.5 characters, or 1750 µs above 19200 baud.
+    // 6 for the rest; the gap is 3.5 characters, or 1750 µs above 19200 baud; 10000 µs for the
+    // byte to reach the program.
     struct Case {
         unsigned baud;
         std::chrono::milliseconds turnaround;
         long long gap, silence, restOfReply, lineLimited;
     };
     const Case cases[] = {
-        {9600, 10ms, 3646, 8334 + 10000 + 1042, 8334 + 10000 + 1042 + 6250, 8334 + 10000 + 1042},
-        {115200, 10ms, 1750, 695 + 10000 + 87, 695 + 10000 + 87 + 521, 695 + 10000 + 87},
-        {56000, 10ms, 1750, 1429 + 10000 + 179, 1429 + 10000 + 179 + 1072, 1429 + 10000 + 179},
-        // The gap is longer than the turnaround allowance and a character: the silence waits it.
+        {9600, 50ms, 3646, 8334 + 50000 + 1042 + 10000, 8334 + 50000 + 1042 + 10000 + 6250, 8334 + 50000 + 1042},
+        {9600, 10ms, 3646, 8334 + 10000 + 1042 + 10000, 8334 + 10000 + 1042 + 10000 + 6250, 8334 + 10000 + 1042},
+        {115200, 10ms, 1750, 695 + 10000 + 87 + 10000, 695 + 10000 + 87 + 10000 + 521, 695 + 10000 + 87},
+        {56000, 10ms, 1750, 1429 + 10000 + 179 + 10000, 1429 + 10000 + 179 + 10000 + 1072, 1429 + 10000 + 179},
+        {2400, 10ms, 14584, 33334 + 10000 + 4167 + 10000, 33334 + 10000 + 4167 + 10000 + 25000, 33334 + 10000 + 4167},
+        // The gap is longer than the turnaround allowance, a character and the latency: the
+        // silence waits it.
         {1200, 10ms, 29167, 66667 + 29167, 66667 + 29167 + 50000, 66667 + 10000 + 8334},
-        {2400, 10ms, 14584, 33334 + 14584, 33334 + 14584 + 25000, 33334 + 10000 + 4167},
-        {9600, 0ms, 3646, 8334 + 3646, 8334 + 3646 + 6250, 8334 + 1042},
-        {19200, 0ms, 1823, 4167 + 1823, 4167 + 1823 + 3125, 4167 + 521},
-        {38400, 0ms, 1750, 2084 + 1750, 2084 + 1750 + 1563, 2084 + 261},
+        {2400, 0ms, 14584, 33334 + 14584, 33334 + 14584 + 25000, 33334 + 4167},
+        {9600, 0ms, 3646, 8334 + 1042 + 10000, 8334 + 1042 + 10000 + 6250, 8334 + 1042},
+        {19200, 0ms, 1823, 4167 + 521 + 10000, 4167 + 521 + 10000 + 3125, 4167 + 521},
+        {38400, 0ms, 1750, 2084 + 261 + 10000, 2084 + 261 + 10000 + 1563, 2084 + 261},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.baud) + " baud, turnaround " + std::to_string(c.turnaround.count()) + " ms");
@@ -82,11 +89,18 @@ TEST(ScanPlan, ProbeTimesFollowTheBaudRate) {
     }
 }
 
+// With the default turnaround allowance of 50 ms. A probe is the request (80 bits), the
+// allowance and one character (10 bits), each line time in µs rounded up:
+//   rate     request + character
+//   9600     8334 + 1042 =  9376      4800   16667 + 2084 = 18751
+//   19200    4167 +  521 =  4688      2400   33334 + 4167 = 37501
+//   115200    695 +   87 =   782      1200   66667 + 8334 = 75001
+//   38400    2084 +  261 =  2345      56000   1429 +  179 =  1608
+//   57600    1389 +  174 =  1563
+// The nine rates: 151615 µs of bytes and 9 x 50000 µs of allowance, 601615 µs an address.
 TEST(ScanPlan, LineLimitedTimeIsTheSumOfTheProbes) {
-    EXPECT_EQ(ScanPlan({1200}).LineLimitedTime(), 247 * ProbeTimingFor(1200, DefaultTurnaround).lineLimited);
-    std::chrono::microseconds perAddress{0};
-    for (unsigned baud : ScanBaudRates) perAddress += ProbeTimingFor(baud, DefaultTurnaround).lineLimited;
-    EXPECT_EQ(ScanPlan().LineLimitedTime(), 247 * perAddress);
+    EXPECT_EQ(ScanPlan({1200}).LineLimitedTime().count(), 30875247);  // 247 x (75001 + 50000)
+    EXPECT_EQ(ScanPlan().LineLimitedTime().count(), 148598905);       // 247 x 601615
 }
 
 TEST(ScanPlan, ParsesBaudLists) {

@@ -13,7 +13,6 @@
 #include "DriverWindow.h"
 #include "ops/ParameterFile.h"
 #include "ops/ParameterUpload.h"
-#include "params/Display.h"
 #include "sim/DriverSettings.h"
 #include "sim/FaultInjector.h"
 #include "sim/VirtualDriver.h"
@@ -55,44 +54,44 @@ private slots:
     }
     void cleanup() { session.reset(); }
 
+    // The factory settings, and live values that hold still: the inputs set, and the motor kept
+    // at rest by an alarm raised before the driver's first request could move it.
     void ReadFillsEveryControlFromTheDriver() {
+        driver->Model().SetInputState(0x2D);     // bits 5..0: 101101
+        driver->Model().SetAnalogInput(16384);   // 16384 x 5 / 65536 = 1.25 V
+        driver->Model().RaiseAlarm(0);           // short circuit
         OpenAndRead();
-        const ImageDisplay expected = DisplayImage(window->image);
-        QCOMPARE(window->image[SpeedKp], driver->Model().Register(SpeedKp));
+        QCOMPARE(window->image, driver->Model().Registers());
         QCOMPARE(window->windowTitle(), QStringLiteral(" 直流无刷驱动器配置软件 TORVA--Zorvel_A"));
-        const std::pair<const char*, std::string> shown[] = {
-            {"currentLimitGainEdit", expected.settings.currentLimitGain},
-            {"currentLimitEdit", expected.settings.currentLimit},
-            {"overCurrentTimeEdit", expected.settings.overCurrentTime},
-            {"speedKpEdit", expected.settings.speedKp},
-            {"speedKiEdit", expected.settings.speedKi},
-            {"speedLimitEdit", expected.settings.speedLimit},
-            {"accelTimeEdit", expected.settings.accelTime},
-            {"decelTimeEdit", expected.settings.decelTime},
-            {"thresholdSpeedEdit", expected.settings.thresholdSpeed},
-            {"adcOffsetValue", expected.adcOffset},
-            {"analogInputVoltageValue", expected.analogInputVoltage},
-            {"supplyVoltageValue", expected.supplyVoltage},
-            {"commandSpeedValue", expected.commandSpeed},
-            {"feedbackSpeedValue", expected.feedbackSpeed},
-            {"feedbackCurrentValue", expected.feedbackCurrent},
-            {"enableInputValue", expected.enableInput},
-            {"brakeInputValue", expected.brakeInput},
-            {"directionInputValue", expected.directionInput},
-            {"multiSpeedInputsValue", expected.multiSpeedInputs},
-            {"hallSignalsValue", expected.hallSignals},
-            {"shortCircuitText", "否"},
+        const std::pair<const char*, const char*> shown[] = {
+            {"currentLimitGainEdit", "100"},
+            {"currentLimitEdit", "10.00"},           // 1000 x 0.01 A
+            {"overCurrentTimeEdit", "100"},          // 50 x 2 ms
+            {"speedKpEdit", "100"},
+            {"speedKiEdit", "20"},
+            {"speedLimitEdit", "3000"},              // 5000 x 60 / 100 RPM
+            {"accelTimeEdit", "1"},                  // 10 x 0.1 s
+            {"decelTimeEdit", "1"},
+            {"thresholdSpeedEdit", "100"},           // 167 x 0.6 = 100.2 RPM
+            {"adcOffsetValue", "2.50 V"},            // 32768 x 5 / 65536
+            {"analogInputVoltageValue", "1.25 V"},
+            {"supplyVoltageValue", "23.99 V"},       // 2400 and the first draw of the noise, -1
+            {"commandSpeedValue", "1000 RPM"},       // the internal speed, 1667 x 0.6 = 1000.2
+            {"feedbackSpeedValue", "0 RPM"},
+            {"feedbackCurrentValue", "0.00 A"},
+            {"enableInputValue", "Hi-1"},            // bit 0
+            {"brakeInputValue", "Low-0"},            // bit 1
+            {"directionInputValue", "Hi-1"},         // bit 2
+            {"multiSpeedInputsValue", "101"},        // bits 5 4 3
+            {"hallSignalsValue", "001"},             // the first hall pattern
+            {"shortCircuitText", "是"},
             {"softwareDisableText", "否"},
         };
-        for (const auto& [name, text] : shown) {
-            QVERIFY2(!Text(name).isEmpty(), name);
-            QCOMPARE(Text(name), QString::fromStdString(text));
-        }
-        QCOMPARE(window->shortCircuitLamp->Color(), QColor(0, 128, 0));
-        QCOMPARE(window->inputModeList->currentIndex(), expected.settings.inputMode);
-        QCOMPARE(window->hallSpacingList->currentIndex(), expected.settings.hallSpacing);
-        QVERIFY(expected.settings.polePairs.has_value());
-        QCOMPARE(window->polePairsList->currentIndex(), *expected.settings.polePairs);
+        for (const auto& [name, text] : shown) QCOMPARE(Text(name), QString::fromUtf8(text));
+        QCOMPARE(window->shortCircuitLamp->Color(), QColor(255, 0, 0));
+        QCOMPARE(window->inputModeList->currentIndex(), 2);    // internal setpoint
+        QCOMPARE(window->hallSpacingList->currentIndex(), 1);  // 120 degrees
+        QCOMPARE(window->polePairsList->currentIndex(), 2);    // 4 pole pairs
         QVERIFY(messages->shown.empty());
     }
 

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -316,16 +317,32 @@ private slots:
             {"Escape", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }, 1},
         };
         for (const Case& c : cases) {
+            // Inside the box's own loop the call only records and answers: an assertion there
+            // would return with the box still open and Ask waiting for ever. Whatever the answer
+            // left open is closed. The call dies with the case if no box ever runs it.
+            QObject caseScope;
+            bool boxShown = false;
+            bool leftOpen = false;
             QString text;
-            QTimer::singleShot(0, [&] {
-                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                QVERIFY(box);
-                text = box->text();
-                QCOMPARE(box->buttons().size(), 2);
-                c.answer(*box);
+            qsizetype buttons = 0;
+            QTimer::singleShot(0, &caseScope, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    boxShown = true;
+                    text = box->text();
+                    buttons = box->buttons().size();
+                    c.answer(*box);
+                }
+                if (auto* open = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                    leftOpen = true;
+                    open->done(-1);
+                }
             });
-            QVERIFY2(window->Ask("通信超时\n是否搜索?", {"搜索", "取消"}) == c.choice, c.act);
+            const int choice = window->Ask("通信超时\n是否搜索?", {"搜索", "取消"});
+            QVERIFY2(boxShown, c.act);
+            QVERIFY2(!leftOpen, c.act);
+            QVERIFY2(choice == c.choice, c.act);
             QCOMPARE(text, QStringLiteral("通信超时\n是否搜索?"));
+            QCOMPARE(buttons, 2);
         }
     }
 

@@ -1,5 +1,4 @@
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -13,6 +12,7 @@
 #include <qcustomplot.h>
 
 #include <memory>
+#include <optional>
 
 #include "UiTestSupport.h"
 #include "params/Display.h"
@@ -185,53 +185,66 @@ private slots:
         QSignalSpy replots(f.plot.plot, &QCustomPlot::afterReplot);
         for (int s = 0; s < 50; ++s) f.Push(Sample(s * 0.001));
         QCOMPARE(replots.count(), 0);
+        QVERIFY(f.plot.ScheduledRedraw());
         QVERIFY(replots.wait(1000));
-        QTest::qWait(3 * TrendPlot::RedrawInterval);
         QCOMPARE(replots.count(), 1);
+        QVERIFY(!f.plot.ScheduledRedraw());  // nothing more to come
 
-        // Samples faster than that: a redraw at most once an interval, and never none.
+        // A second of samples every 5 ms on the plot's clock: a redraw is never due sooner than an
+        // interval after the one before, comes as soon as it is due, and is never left out.
+        qint64 now = 0;
+        f.plot.clockMs = [&now] { return now; };
+        f.plot.Redraw();
         const int before = replots.count();
-        QElapsedTimer clock;
-        clock.start();
+        qint64 lastRedraw = now;
         double newest = 0;
-        for (int s = 0; clock.elapsed() < 10 * TrendPlot::RedrawInterval; ++s) {
+        for (int s = 0; s < 200; ++s) {
+            now += 5;
             newest = 0.1 + s * 0.005;
             f.Push(Sample(newest));
-            QTest::qWait(5);
+            const std::optional<int> wait = f.plot.ScheduledRedraw();
+            QVERIFY(wait);
+            QVERIFY2(now + *wait >= lastRedraw + TrendPlot::RedrawInterval, qPrintable(QString::number(now)));
+            if (*wait == 0) {
+                QVERIFY(replots.wait(1000));
+                lastRedraw = now;
+            }
         }
-        QVERIFY2(replots.count() - before <= 11, qPrintable(QString::number(replots.count() - before)));
-        QVERIFY(replots.count() > before);
-        QTRY_COMPARE(f.plot.plot->xAxis->range().upper, newest);  // the last samples are drawn too
+        QCOMPARE(replots.count() - before, 1000 / TrendPlot::RedrawInterval);
+        QCOMPARE(f.plot.plot->xAxis->range().upper, newest);  // the last samples are drawn too
 
         // A hidden plot is drawn when it shows again.
-        const int shown = replots.count();
         f.plot.hide();
+        now += TrendPlot::RedrawInterval;
         f.Push(Sample(1));
-        QTest::qWait(3 * TrendPlot::RedrawInterval);
-        QCOMPARE(replots.count(), shown);
+        QVERIFY(!f.plot.ScheduledRedraw());
         f.plot.show();
         QVERIFY(replots.wait(1000));
+        QCOMPARE(f.plot.plot->xAxis->range().upper, 1.0);
     }
 
     // In a window of ten minutes a pixel is about a second: new samples are drawn about twice a
-    // second, not twenty times.
+    // second, where a short window draws them twenty times.
     void LongWindowsAreRedrawnLessOften() {
         PlotFixture f;
         QVERIFY(QTest::qWaitForWindowExposed(&f.plot));
+        qint64 now = 0;
+        f.plot.clockMs = [&now] { return now; };
         for (int s = 0; s < 700; ++s) f.ring.Push(Sample(s));
         f.plot.FollowRing();
         f.plot.timeWindowList->setCurrentIndex(2);
         f.plot.Redraw();
         QSignalSpy replots(f.plot.plot, &QCustomPlot::afterReplot);
-        QElapsedTimer clock;
-        clock.start();
         double newest = 0;
-        for (int s = 0; clock.elapsed() < 6 * TrendPlot::RedrawInterval; ++s) {
+        for (int s = 1; s <= 200; ++s) {
+            now += 5;
             newest = 700 + s * 0.005;
             f.Push(Sample(newest));
-            QTest::qWait(5);
+            const std::optional<int> wait = f.plot.ScheduledRedraw();
+            QVERIFY(wait);
+            if (*wait == 0) QVERIFY(replots.wait(1000));
         }
-        QVERIFY2(replots.count() <= 1, qPrintable(QString::number(replots.count())));
+        QVERIFY2(replots.count() >= 1 && replots.count() <= 3, qPrintable(QString::number(replots.count())));
         QTRY_COMPARE_WITH_TIMEOUT(f.plot.plot->xAxis->range().upper, newest, 2000);
     }
 
