@@ -129,7 +129,7 @@ int Run(bool quick) {
 
     const std::array<ParameterImage, 2> images = AlternatingImages();
     const auto display = [&](int n) {
-        window.image = images[static_cast<std::size_t>(n % 2)];
+        window.core.image = images[static_cast<std::size_t>(n % 2)];
         window.ShowImage();
     };
     display(0);

@@ -96,7 +96,7 @@ int Run(bool quick) {
     std::printf("  active window: %s, focus on: %s\n", window.isActiveWindow() ? "yes" : "no",
                 QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
     std::printf("  port open: %s   line busy: %s\n", window.serialPort.IsOpen() ? "yes" : "no",
-                window.master.Busy() ? "yes" : "no");
+                window.core.master.Busy() ? "yes" : "no");
     std::printf("  timer events: %d\n", counter.total);
     for (auto it = counter.byReceiver.cbegin(); it != counter.byReceiver.cend(); ++it)
         std::printf("    %3d  %s\n", it.value(), qPrintable(it.key()));
@@ -104,7 +104,7 @@ int Run(bool quick) {
                 backgroundWakeUps, cpu);
     // Everything measured counts: a background thread that wakes is periodic work too.
     std::printf("  no periodic work (line idle, no timer event, no wake-up of any thread): %s\n",
-                Verdict(!window.master.Busy() && counter.total == 0 && mainWakeUps <= 0 && backgroundWakeUps == 0));
+                Verdict(!window.core.master.Busy() && counter.total == 0 && mainWakeUps <= 0 && backgroundWakeUps == 0));
     return 0;
 }
 

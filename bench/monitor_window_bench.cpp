@@ -73,25 +73,25 @@ struct MonitoredWindow {
         page.ToggleMonitoring();
         if (scene == Scene::Hour) {
             // An hour before this run's first sample, which is still on the line.
-            for (std::size_t n = 0; n < SamplesInAnHour; ++n) window.samples.Push(SyntheticSample(n, -3600));
+            for (std::size_t n = 0; n < SamplesInAnHour; ++n) window.core.samples.Push(SyntheticSample(n, -3600));
             page.trendPlot->FollowRing();
         }
         RunFor(WarmUpMs);
 
-        const long samplesBefore = window.monitor.Status().samples;
+        const long samplesBefore = window.core.monitor.Status().samples;
         const int redrawsBefore = redraws;
         const double cpuBefore = ThreadCpuMicroseconds();
         const Clock::time_point start = Clock::now();
         RunFor(milliseconds);
         const double wall = MicrosecondsBetween(start, Clock::now());
         const double cpu = ThreadCpuMicroseconds() - cpuBefore;
-        figures.perSecond.push_back((window.monitor.Status().samples - samplesBefore) / (wall / 1e6));
+        figures.perSecond.push_back((window.core.monitor.Status().samples - samplesBefore) / (wall / 1e6));
         figures.guiBusy.push_back(100 * cpu / wall);
         figures.redraws.push_back((redraws - redrawsBefore) / (wall / 1e6));
 
         page.ToggleMonitoring();
         RunFor(SettleMs);
-        if (window.monitor.Status().missedReplies != 0) throw std::runtime_error("replies were missed");
+        if (window.core.monitor.Status().missedReplies != 0) throw std::runtime_error("replies were missed");
         window.ToggleConnection();
         if (messages != 0) throw std::runtime_error("a message box was opened");
     }

@@ -21,74 +21,102 @@ Request BlockRead() { return ReadRequest(BlockStart, BlockWords); }
 DriveCommands::DriveCommands(OperatorLink& link, ParameterImage& image, OperatorView& view)
     : link_(link), image_(image), view_(view) {}
 
+bool DriveStopped(const ParameterImage& image) { return image[StatusWord] != 0; }
+
+void DriveCommands::ReadBlock(Repetitions repetitions, OperationEnd end) {
+    ReadBlockOn(link_.Begin(), repetitions, std::move(end));
+}
+
+void DriveCommands::ReadBlockOn(OperatorLink::Chain chain, Repetitions repetitions, OperationEnd end) {
+    link_.SendRepeated(
+        chain, BlockRead(), repetitions, [end](const Outcome&) { if (end) end(OperationResult{}); }, end,
+        [this] { view_.SetProgress(WaitingGauge); });
+}
+
+void DriveCommands::Command(std::uint16_t command, Repetitions repetitions, OperationEnd end) {
+    const OperatorLink::Chain chain = link_.Begin();
+    link_.SendRepeated(
+        chain, WriteRequest(RegisterAddress(StatusWord), command), repetitions,
+        [this, chain, repetitions, end](const Outcome&) {
+            if (!link_.IsCurrent(chain)) return;
+            link_.SendRepeated(
+                chain, BlockRead(), repetitions, [end](const Outcome&) { if (end) end(OperationResult{}); },
+                [end](OperationResult result) {
+                    result.commandTookEffect = true;
+                    if (end) end(result);
+                });
+        },
+        end);
+}
+
+void DriveCommands::SaveToEeprom(bool force, Repetitions repetitions, OperationEnd end) {
+    const OperatorLink::Chain chain = link_.Begin();
+    link_.SendRepeated(
+        chain, BlockRead(), repetitions,
+        [this, chain, force, repetitions, end](const Outcome&) {
+            if (!link_.IsCurrent(chain)) return;
+            if (!force && !DriveStopped(image_)) {
+                OperationResult refused;
+                refused.end = OperationResult::End::Refused;
+                if (end) end(refused);
+                return;
+            }
+            link_.SendRepeated(
+                chain, WriteRequest(RegisterAddress(ModelCode), SaveEepromCommand), repetitions,
+                [end](const Outcome&) {
+                    OperationResult saved;
+                    saved.saved = true;
+                    if (end) end(saved);
+                },
+                end);
+        },
+        end);
+}
+
 void DriveCommands::ReadDriver(bool portToggleShowsClosed) {
     if (portToggleShowsClosed) {
         view_.ShowMessage(QT_TRANSLATE_NOOP("OperatorText", "请连接伺服驱动器，并选择与之相连的串口打开!"));
         return;
     }
-    chain_ = link_.Begin();
-    ReadAllWithRetries();
+    ReadBlock({ReadAllRepetitions, &retryCount}, [this](const OperationResult& result) {
+        if (!result.Done()) ReadAllGaveUp(result);
+    });
 }
 
-void DriveCommands::ReadAllWithRetries() {
-    view_.SetProgress(WaitingGauge);
-    link_.Send(chain_, BlockRead(), {}, [this](const Outcome& failure) { RetryReadAll(failure); });
-}
-
-// No reply, a damaged one or an exception: the read goes out again. A read the port refuses
-// (closed, its device gone) can never be answered: the read-all gives up at once.
-void DriveCommands::RetryReadAll(const Outcome& failure) {
-    const bool exhausted = ++retryCount > ReadAllRepetitions;
-    if (!exhausted && failure.kind != OutcomeKind::NotSent) {
-        ReadAllWithRetries();
+// No good reply to fifty-one reads: the driver may be on another baud rate or address, and the
+// search is offered. Cancelling leaves everything as the time-out message does. A read the port
+// refused can never be answered: the plain message.
+void DriveCommands::ReadAllGaveUp(const OperationResult& result) {
+    const bool lineGone = result.failure.kind == OutcomeKind::NotSent || result.failure.kind == OutcomeKind::LineLost;
+    if (lineGone || !searchDriver) {
+        link_.ReportTimeout();
         return;
     }
-    // Reset before the modal box: a read-all started while it is open counts from 0.
-    retryCount = 0;
-    if (exhausted && searchDriver)
-        OfferSearch();
-    else
-        link_.ReportTimeout();
-}
-
-// No reply to fifty-one reads: the driver may be on another baud rate or address. Cancelling
-// leaves everything as the time-out message does.
-void DriveCommands::OfferSearch() {
     const int choice = view_.Ask(NoReplyQuestion, SearchChoices);
     view_.SetProgress(0);
     if (choice == 0) searchDriver();
 }
 
-// The image learns the driver's new state only from the read that follows the echo.
-void DriveCommands::CommandStatusWord(std::uint16_t command) {
-    chain_ = link_.Begin();
-    link_.Send(chain_, WriteRequest(RegisterAddress(StatusWord), command), [this](const Outcome&) { RefreshParameters(); });
+void DriveCommands::CommandByWindow(std::uint16_t command) {
+    Command(command, {}, [this](const OperationResult& result) { link_.Report(result); });
 }
 
-void DriveCommands::DisableDrive() { CommandStatusWord(SoftwareDisableCommand); }
-void DriveCommands::EnableDrive() { CommandStatusWord(SoftwareEnableCommand); }
-void DriveCommands::ClearAlarms() { CommandStatusWord(SoftwareEnableCommand); }
-
-void DriveCommands::RefreshParameters() { link_.Send(chain_, BlockRead()); }
+void DriveCommands::DisableDrive() { CommandByWindow(SoftwareDisableCommand); }
+void DriveCommands::EnableDrive() { CommandByWindow(SoftwareEnableCommand); }
+void DriveCommands::ClearAlarms() { CommandByWindow(SoftwareEnableCommand); }
 
 void DriveCommands::SaveToEeprom() {
-    chain_ = link_.Begin();
-    link_.Send(chain_, BlockRead(), [this](const Outcome&) { SaveEepromIfStopped(); });
-}
-
-bool DriveStopped(const ParameterImage& image) { return image[StatusWord] != 0; }
-
-void DriveCommands::SaveEepromIfStopped() {
-    if (!link_.IsCurrent(chain_)) return;
-    if (!DriveStopped(image_)) {
-        view_.ShowMessage(QT_TRANSLATE_NOOP("OperatorText", "请按\"软件禁能\"停机后再保存EEPROM"));
-        return;
-    }
-    link_.Send(chain_, WriteRequest(RegisterAddress(ModelCode), SaveEepromCommand));
+    SaveToEeprom(false, {}, [this](const OperationResult& result) {
+        if (result.end == OperationResult::End::Refused)
+            view_.ShowMessage(QT_TRANSLATE_NOOP("OperatorText", "请按\"软件禁能\"停机后再保存EEPROM"));
+        else
+            link_.Report(result);
+    });
 }
 
 void DriveCommands::WriteTestInputMode() {
-    link_.Send(link_.Begin(), WriteRequest(RegisterAddress(InputMode), TestInputMode));
+    link_.SendRepeated(link_.Begin(), WriteRequest(RegisterAddress(InputMode), TestInputMode), {}, {},
+                       [this](const OperationResult& result) { link_.Report(result); });
 }
 
 }  // namespace bldcfg

@@ -1,10 +1,12 @@
 #pragma once
 // Reading the driver's register block and the commands on its command registers: software
-// disable and enable, clear alarms, save to EEPROM, and the test write of the input mode.
-// Each is a chain of requests, each next one sent from the outcome of the one before.
+// disable and enable, clear alarms, save to EEPROM, and the test write of the input mode. Each
+// operation is a chain of requests, each sent from the outcome of the one before, and ends with
+// its result; the window's acts tell the operator about it in the window's words.
 
 #include <functional>
 
+#include "ops/OperationResult.h"
 #include "ops/OperatorLink.h"
 #include "params/Registers.h"
 
@@ -18,37 +20,40 @@ class DriveCommands {
 public:
     DriveCommands(OperatorLink& link, ParameterImage& image, OperatorView& view);
 
-    // Read the whole block, repeated until a reply is whole and good: a read that gets no good
-    // reply in its time is sent again, up to 50 times. The port counts as closed when the port
-    // toggle offers to open it, whatever the port itself says.
-    void ReadDriver(bool portToggleShowsClosed);
+    // The operations, for either front end.
+    // The block read into the image; the gauge shows 50 while a read waits.
+    void ReadBlock(Repetitions repetitions, OperationEnd end);
+    // A command written to StatusWord, confirmed by its echo, then the block read again: the image
+    // learns the driver's new state only from that read.
+    void Command(std::uint16_t command, Repetitions repetitions, OperationEnd end);
+    // The block read, then the save command written only when the drive stands still, unless
+    // `force`: Refused otherwise.
+    void SaveToEeprom(bool force, Repetitions repetitions, OperationEnd end);
 
+    // The window's acts.
+    // Read the whole block, repeated up to 50 times, the count shared with earlier read-alls. The
+    // port counts as closed when the port toggle offers to open it, whatever the port itself says.
+    void ReadDriver(bool portToggleShowsClosed);
     void DisableDrive();  // software disable
     void EnableDrive();   // software enable
     void ClearAlarms();   // clear alarms
-
     void SaveToEeprom();  // save to EEPROM, only with the drive stopped
-
     void WriteTestInputMode();  // an input mode that the lists do not offer
 
-    // Reads that got no good reply since the last give-up; a read-all does not reset it.
+    // Reads of the read-all that got no good reply since the last give-up.
     int retryCount = 0;
     // Searches the line for the driver's baud rate and address. When set, a read-all that got no
     // reply at all offers the search instead of the plain time-out message.
     std::function<void()> searchDriver;
 
 private:
-    void ReadAllWithRetries();
-    void RetryReadAll(const Outcome& failure);
-    void OfferSearch();
-    void CommandStatusWord(std::uint16_t command);
-    void RefreshParameters();
-    void SaveEepromIfStopped();
+    void ReadBlockOn(OperatorLink::Chain chain, Repetitions repetitions, OperationEnd end);
+    void ReadAllGaveUp(const OperationResult& result);
+    void CommandByWindow(std::uint16_t command);
 
     OperatorLink& link_;
     ParameterImage& image_;
     OperatorView& view_;
-    OperatorLink::Chain chain_ = 0;
 };
 
 }  // namespace bldcfg

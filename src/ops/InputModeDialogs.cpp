@@ -23,7 +23,7 @@ void SpeedDialog::EnterSpeed(std::size_t edit, const std::string& text) {
     const std::size_t word = registers_.firstWord + edit;
     const std::optional<std::uint16_t> raw = SpeedEntry(text, view_);
     if (!raw) return;
-    link_.SendDeferred(link_.Begin(), word, *raw);
+    link_.SendDeferred(link_.Begin(), word, *raw, {}, [this](const OperationResult& result) { link_.Report(result); });
 }
 
 void SpeedDialog::Confirm(const std::vector<std::string>& texts) {
@@ -39,7 +39,7 @@ void SpeedDialog::Confirm(const std::vector<std::string>& texts) {
     const Request write = registers_.confirmWrite == ConfirmWrite::SingleRegister
                               ? WriteRequest(address, image_[registers_.firstWord])
                               : WriteRequest(address, &image_[registers_.firstWord], static_cast<std::uint16_t>(registers_.editCount));
-    link_.Send(link_.Begin(), write);
+    link_.SendRepeated(link_.Begin(), write, {}, {}, [this](const OperationResult& result) { link_.Report(result); });
 }
 
 }  // namespace bldcfg

@@ -34,10 +34,52 @@ bool OperatorLink::Send(Chain chain, const Request& request, Step onReply, Step 
     });
 }
 
-bool OperatorLink::SendDeferred(Chain chain, std::size_t word, std::uint16_t value) {
-    return Send(chain, WriteRequest(RegisterAddress(word), value), [this, chain, word, value](const Outcome&) {
-        if (lastWriter_[word] == chain) image_[word] = value;
+struct OperatorLink::Repeated {
+    Chain chain;
+    Request request;
+    Repetitions repetitions;
+    Step onReply;
+    OperationEnd onGiveUp;
+    std::function<void()> onAttempt;
+    int ownCount = 0;
+    int attempts = 0;
+};
+
+void OperatorLink::SendRepeated(Chain chain, const Request& request, Repetitions repetitions, Step onReply,
+                                OperationEnd onGiveUp, std::function<void()> onAttempt) {
+    Attempt(std::make_shared<Repeated>(
+        Repeated{chain, request, repetitions, std::move(onReply), std::move(onGiveUp), std::move(onAttempt)}));
+}
+
+void OperatorLink::Attempt(const std::shared_ptr<Repeated>& repeated) {
+    ++repeated->attempts;
+    if (repeated->onAttempt) repeated->onAttempt();
+    Send(repeated->chain, repeated->request, repeated->onReply, [this, repeated](const Outcome& failure) {
+        int& spent = repeated->repetitions.spent ? *repeated->repetitions.spent : repeated->ownCount;
+        const bool lineGone = failure.kind == OutcomeKind::NotSent || failure.kind == OutcomeKind::LineLost;
+        if (++spent <= repeated->repetitions.count && !lineGone) {
+            Attempt(repeated);
+            return;
+        }
+        spent = 0;  // set back before the end is told: a box it opens lets the operator start again
+        OperationResult result;
+        result.end = OperationResult::End::NoGoodReply;
+        result.failedRequest = repeated->request;
+        result.failure = failure;
+        result.attempts = repeated->attempts;
+        if (repeated->onGiveUp) repeated->onGiveUp(result);
     });
+}
+
+void OperatorLink::SendDeferred(Chain chain, std::size_t word, std::uint16_t value, Repetitions repetitions,
+                                OperationEnd end) {
+    SendRepeated(
+        chain, WriteRequest(RegisterAddress(word), value), repetitions,
+        [this, chain, word, value, end](const Outcome&) {
+            if (lastWriter_[word] == chain) image_[word] = value;
+            if (end) end(OperationResult{});
+        },
+        end);
 }
 
 void OperatorLink::TakeIn(const Request& request, const Outcome& reply) {
@@ -71,6 +113,10 @@ void OperatorLink::Report(const Outcome& failure) {
         ReportTimeout();
         return;
     }
+}
+
+void OperatorLink::Report(const OperationResult& result) {
+    if (result.end == OperationResult::End::NoGoodReply) Report(result.failure);
 }
 
 void OperatorLink::ReportTimeout() {

@@ -11,10 +11,12 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 #include "link/ModbusMaster.h"
 #include "link/Seams.h"
 #include "link/Transaction.h"
+#include "ops/OperationResult.h"
 #include "params/Registers.h"
 
 namespace bldcfg {
@@ -39,20 +41,31 @@ public:
     // given. False when the chain had been abandoned and nothing was sent.
     bool Send(Chain chain, const Request& request, Step onReply = {}, Step onFailure = {});
 
-    // Writes `value` into the register of image word `word`; the image takes it from the echo,
-    // unless a later act of the operator's has written that word meanwhile.
-    bool SendDeferred(Chain chain, std::size_t word, std::uint16_t value);
+    // Sends `request` on `chain`, and again after an attempt without a good reply as `repetitions`
+    // allows; `onAttempt` runs before each attempt. `onReply` runs after an accepted reply,
+    // `onGiveUp` with the last failure once no attempt is left; while the chain is current.
+    void SendRepeated(Chain chain, const Request& request, Repetitions repetitions, Step onReply,
+                      OperationEnd onGiveUp, std::function<void()> onAttempt = {});
+
+    // Writes `value` into the register of image word `word`, repeated as `repetitions` allows;
+    // the image takes it from the echo, unless a later act of the operator's has written that
+    // word meanwhile.
+    void SendDeferred(Chain chain, std::size_t word, std::uint16_t value, Repetitions repetitions, OperationEnd end);
 
     // An accepted reply: the gauge at 100, and a read's registers into the image and on show.
     void TakeIn(const Request& request, const Outcome& reply);
     // What the operator is told of a failed exchange, as described above.
     void Report(const Outcome& failure);
+    // The same for an operation that got no good reply; nothing for any other end.
+    void Report(const OperationResult& result);
     // "通信超时", then the gauge at 0 once the message is closed.
     void ReportTimeout();
 
     ModbusMaster& Master() { return master_; }
 
 private:
+    struct Repeated;
+    void Attempt(const std::shared_ptr<Repeated>& repeated);
     void RequestMade(const Frame& frame) override;  // the transmit log keeps each single write
 
     ModbusMaster& master_;

@@ -63,14 +63,21 @@ void ParameterEntry::SelectEnablePolarity(int index) { SendPolarity(ParameterId:
 void ParameterEntry::SelectDirectionPolarity(int index) { SendPolarity(ParameterId::DirectionPolarity, index); }
 void ParameterEntry::SelectBrakePolarity(int index) { SendPolarity(ParameterId::BrakePolarity, index); }
 
-void ParameterEntry::SendDeferred(std::size_t word, std::uint16_t value) { link_.SendDeferred(link_.Begin(), word, value); }
+void ParameterEntry::WriteWord(std::size_t word, std::uint16_t value, Repetitions repetitions, OperationEnd end) {
+    link_.SendDeferred(link_.Begin(), word, value, repetitions, std::move(end));
+}
+
+void ParameterEntry::SendDeferred(std::size_t word, std::uint16_t value) {
+    WriteWord(word, value, {}, [this](const OperationResult& result) { link_.Report(result); });
+}
 
 // The image takes the bit before the write goes out, whatever the reply.
 void ParameterEntry::SendPolarity(ParameterId polarity, int index) {
     const ParameterInfo& bit = Parameter(polarity);
     std::uint16_t& word = image_[bit.word];
     word = WithField(bit, word, index != 0 ? 1 : 0);
-    link_.Send(link_.Begin(), WriteRequest(RegisterAddress(bit.word), word));
+    link_.SendRepeated(link_.Begin(), WriteRequest(RegisterAddress(bit.word), word), {}, {},
+                       [this](const OperationResult& result) { link_.Report(result); });
 }
 
 }  // namespace bldcfg

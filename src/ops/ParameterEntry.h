@@ -47,6 +47,10 @@ public:
     // InputMode 0 to 4; no selection (-1) sends and records nothing.
     void SelectInputMode(int index);
 
+    // Writes one word of the image's registers, confirmed by its echo and repeated as
+    // `repetitions` allows; the image takes the value from the echo.
+    void WriteWord(std::size_t word, std::uint16_t value, Repetitions repetitions, OperationEnd end);
+
     // SignalPolarity: the list's bit changes in the image at once, then the whole word is sent.
     void SelectEnablePolarity(int index);  // bit 0, enable
     void SelectDirectionPolarity(int index);  // bit 2, direction

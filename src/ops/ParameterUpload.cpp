@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ops/DriveCommands.h"
 #include "ops/ParameterFile.h"
 #include "ops/SettingsComparison.h"
 #include "params/ParameterTable.h"
@@ -41,6 +42,80 @@ OperatorText MismatchReport(const std::vector<UploadMismatch>& mismatches, const
 ParameterUpload::ParameterUpload(OperatorLink& link, ParameterImage& image, OperatorView& view)
     : link_(link), image_(image), view_(view) {}
 
+void ParameterUpload::Upload(const ParameterImage& source, UploadOptions options, Repetitions repetitions,
+                             OperationEnd end) {
+    source_ = &source;
+    options_ = options;
+    repetitions_ = repetitions;
+    end_ = std::move(end);
+    uploadIndex = 0;
+    chain_ = link_.Begin();
+    if (!options_.save || options_.force) {
+        UploadNextParameter();
+        return;
+    }
+    // A save is refused on a running drive: that is known before anything is written.
+    link_.SendRepeated(
+        chain_, ReadRequest(BlockStart, BlockWords), repetitions_,
+        [this, chain = chain_](const Outcome&) {
+            if (!link_.IsCurrent(chain)) return;
+            if (DriveStopped(image_)) {
+                UploadNextParameter();
+                return;
+            }
+            OperationResult refused;
+            refused.end = OperationResult::End::Refused;
+            Finish(refused);
+        },
+        [this](const OperationResult& result) { Finish(result); });
+}
+
+void ParameterUpload::UploadNextParameter() {
+    if (!link_.IsCurrent(chain_)) return;
+    if (uploadIndex >= UploadCount) {
+        AfterWrites();
+        return;
+    }
+    const UploadEntry& entry = UploadTable[static_cast<std::size_t>(uploadIndex)];
+    written_[entry.word] = (*source_)[entry.word];
+    ++uploadIndex;
+    view_.SetProgress(GaugeMaximum * uploadIndex / UploadCount);
+    link_.SendRepeated(
+        chain_, WriteRequest(entry.address, written_[entry.word]), repetitions_,
+        [this](const Outcome&) { UploadNextParameter(); }, [this](const OperationResult& result) { Finish(result); });
+}
+
+// The block read back is in the image and on show: the driver's values are what the operator
+// sees. The gauge stays at 100 meanwhile.
+void ParameterUpload::AfterWrites() {
+    if (!options_.verify && !options_.save) return Finish(OperationResult{});
+    link_.SendRepeated(
+        chain_, ReadRequest(BlockStart, BlockWords), repetitions_, [this](const Outcome&) { Verified(); },
+        [this](const OperationResult& result) { Finish(result); });
+}
+
+void ParameterUpload::Verified() {
+    if (!link_.IsCurrent(chain_)) return;
+    OperationResult result;
+    if (options_.verify) result.mismatches = VerifyUpload(written_, image_);
+    if (!result.mismatches.empty()) {
+        result.end = OperationResult::End::Mismatch;
+        return Finish(result);
+    }
+    if (!options_.save) return Finish(result);
+    link_.SendRepeated(
+        chain_, WriteRequest(RegisterAddress(ModelCode), SaveEepromCommand), repetitions_,
+        [this, result](const Outcome&) mutable {
+            result.saved = true;
+            Finish(result);
+        },
+        [this](const OperationResult& failed) { Finish(failed); });
+}
+
+void ParameterUpload::Finish(const OperationResult& result) {
+    if (end_) end_(result);
+}
+
 void ParameterUpload::LoadAndUpload(const std::filesystem::path& path) {
     const FileResult loaded = LoadParameterFile(path, image_);
     if (!loaded.ok) {
@@ -49,45 +124,31 @@ void ParameterUpload::LoadAndUpload(const std::filesystem::path& path) {
     }
     view_.ShowSettings();
     view_.SetProgress(0);
-    uploadIndex = 0;
-    chain_ = link_.Begin();
-    UploadNextParameter();
+    Upload(image_, UploadOptions{}, {}, [this](const OperationResult& result) { ReportToWindow(result); });
+}
+
+// A read-back that gets no good reply is a time-out, whether or not a byte came.
+void ParameterUpload::ReportToWindow(const OperationResult& result) {
+    switch (result.end) {
+    case OperationResult::End::Done:
+    case OperationResult::End::Refused:
+        return;
+    case OperationResult::End::Mismatch:
+        view_.ShowMessage(MismatchReport(result.mismatches, written_, image_));
+        return;
+    case OperationResult::End::NoGoodReply:
+        if (result.failedRequest.function == ReadHoldingRegisters && result.failure.kind != OutcomeKind::NotSent)
+            link_.ReportTimeout();
+        else
+            link_.Report(result);
+        return;
+    }
 }
 
 void ParameterUpload::SaveToFile(const std::filesystem::path& path) {
     const FileResult saved = SaveParameterFile(path, image_);
     if (!saved.ok)
         view_.ShowMessage(OperatorText(QT_TRANSLATE_NOOP("OperatorText", "参数文件保存失败: %1")).Arg(ReasonText(saved)));
-}
-
-void ParameterUpload::UploadNextParameter() {
-    if (!link_.IsCurrent(chain_)) return;
-    if (uploadIndex >= UploadCount) {
-        ReadBack();
-        return;
-    }
-    const UploadEntry& entry = UploadTable[static_cast<std::size_t>(uploadIndex)];
-    written_[entry.word] = image_[entry.word];
-    ++uploadIndex;
-    view_.SetProgress(GaugeMaximum * uploadIndex / UploadCount);
-    link_.Send(chain_, WriteRequest(entry.address, written_[entry.word]), [this](const Outcome&) { UploadNextParameter(); });
-}
-
-// A read that gets no good reply in its time is a time-out, whether or not a byte came. The gauge
-// stays at 100 meanwhile.
-void ParameterUpload::ReadBack() {
-    link_.Send(chain_, ReadRequest(BlockStart, BlockWords), [this](const Outcome&) { VerifyReadBack(); },
-               [this](const Outcome& failure) {
-                   if (failure.kind != OutcomeKind::NotSent) link_.ReportTimeout();
-               });
-}
-
-// The block read back is already in the image and on show: the driver's values are what the
-// operator sees once the report is closed.
-void ParameterUpload::VerifyReadBack() {
-    if (!link_.IsCurrent(chain_)) return;
-    const std::vector<UploadMismatch> mismatches = VerifyUpload(written_, image_);
-    if (!mismatches.empty()) view_.ShowMessage(MismatchReport(mismatches, written_, image_));
 }
 
 }  // namespace bldcfg

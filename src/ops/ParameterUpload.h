@@ -2,12 +2,14 @@
 // Saving the image to a parameter file, and loading one and writing its settings into the
 // driver: one single-register write at a time, each sent when the driver has echoed the one
 // before, with the progress on the gauge. An echo only says that a write arrived, not what the
-// driver kept, so the upload ends with a read of the block that shows whether every value stuck.
+// driver kept, so the upload ends with a read of the block that shows whether every value stuck,
+// and may save to EEPROM after it.
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
 
+#include "ops/OperationResult.h"
 #include "ops/OperatorLink.h"
 #include "params/Registers.h"
 
@@ -47,12 +49,26 @@ constexpr std::array<UploadEntry, 24> UploadTable = {{
     {0x801F, ThresholdSpeed},
 }};
 
+// What an upload does after its writes.
+struct UploadOptions {
+    bool verify = true;  // read the block back and compare it with what was written
+    bool save = false;   // then save to EEPROM: only with the drive stopped, checked before any write
+    bool force = false;  // save even with the drive running
+};
+
 class ParameterUpload {
 public:
     ParameterUpload(OperatorLink& link, ParameterImage& image, OperatorView& view);
 
+    // The operation, for either front end: the upload table's registers written from `source`,
+    // each value taken when its entry is sent and each write after the echo of the one before,
+    // repeated as `repetitions` allows; then as `options` ask. The gauge follows the writes.
+    // `source` must outlive the upload.
+    void Upload(const ParameterImage& source, UploadOptions options, Repetitions repetitions, OperationEnd end);
+
+    // The window's acts.
     // "从文件装载" once a file is chosen: loads it (on failure shows why and stops), shows the
-    // settings and starts the upload from the first entry.
+    // settings and uploads the image, verified.
     void LoadAndUpload(const std::filesystem::path& path);
     // "保存参数到文件" once a name is chosen; shows why when the save fails.
     void SaveToFile(const std::filesystem::path& path);
@@ -60,16 +76,22 @@ public:
     int uploadIndex = 0;  // entries sent, 0 to 24
 
 private:
-    // Sends the entry at uploadIndex; its echo sends the next. The echo of the last entry reads
-    // the block back. Another act of the operator ends the upload after the entry in flight.
+    // Sends the entry at uploadIndex; its echo sends the next. Another act of the operator ends
+    // the upload after the entry on the line.
     void UploadNextParameter();
-    void ReadBack();
-    void VerifyReadBack();
+    void AfterWrites();
+    void Verified();
+    void Finish(const OperationResult& result);
+    void ReportToWindow(const OperationResult& result);
 
     OperatorLink& link_;
     ParameterImage& image_;
     OperatorView& view_;
     OperatorLink::Chain chain_ = 0;
+    const ParameterImage* source_ = nullptr;
+    UploadOptions options_;
+    Repetitions repetitions_;
+    OperationEnd end_;
     ParameterImage written_{};  // the uploaded words as they were sent
 };
 

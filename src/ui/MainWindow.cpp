@@ -171,7 +171,7 @@ MainWindow::MainWindow(QString settingsPath, PortScan scanPorts, QWidget* parent
     parameterPage->setObjectName(QStringLiteral("parameterPage"));
     helpPage = new QWidget;
     helpPage->setObjectName(QStringLiteral("helpPage"));
-    monitorPage = new MonitorPage(monitor, samples, recorder);
+    monitorPage = new MonitorPage(core.monitor, core.samples, core.recorder);
     monitorPage->setObjectName(QStringLiteral("monitorPage"));
     pages->addTab(parameterPage, tr("参数设置"));
     pages->addTab(monitorPage, tr("实时监视"));
@@ -182,21 +182,18 @@ MainWindow::MainWindow(QString settingsPath, PortScan scanPorts, QWidget* parent
 
     ConnectHandlers();
     RestoreSettings();
-    inputModeDialogs = std::make_unique<InputModeDialogs>(link, image, *this, this);
+    inputModeDialogs = std::make_unique<InputModeDialogs>(core.link, core.image, *this, this);
 }
 
 void MainWindow::ConnectHandlers() {
     serialPort.onReceived = Guarded([this](const std::uint8_t* buffer, std::uint16_t length) {
-        if (search.Running())
-            search.scan.ReceiveBytes(buffer, length);
-        else
-            master.ReceiveBytes(buffer, length);
+        core.ReceiveBytes(buffer, length);
     });
-    lineTimer.onExpired = Guarded([this] { master.TimerExpired(); });
-    searchTimer.onExpired = Guarded([this] { search.scan.ReplyTimerExpired(); });
+    lineTimer.onExpired = Guarded([this] { core.LineTimerExpired(); });
+    searchTimer.onExpired = Guarded([this] { core.SearchTimerExpired(); });
     // After the read-all's chain has unwound, not from inside it.
-    commands.searchDriver = [this] { QMetaObject::invokeMethod(this, Guarded([this] { SearchDriver(); }), Qt::QueuedConnection); };
-    search.setBaudRate = [this](unsigned baud) {
+    core.commands.searchDriver = [this] { QMetaObject::invokeMethod(this, Guarded([this] { SearchDriver(); }), Qt::QueuedConnection); };
+    core.search.setBaudRate = [this](unsigned baud) {
         try {
             serialPort.SwitchBaudRate(static_cast<int>(baud));
             return true;
@@ -204,19 +201,19 @@ void MainWindow::ConnectHandlers() {
             return false;
         }
     };
-    search.pickDriver = [this](const std::vector<FoundDriver>& found) {
+    core.search.pickDriver = [this](const std::vector<FoundDriver>& found) {
         QStringList drivers;
         for (const FoundDriver& driver : found) drivers << FoundDriverText(driver);
         return chooseDriver(drivers);
     };
-    search.useDriver = [this](const FoundDriver& driver) { UseDriver(driver); };
-    serialPort.onDeviceLost = Guarded([this] { recovery.DeviceLost(); });
-    portReopener.onReopened = Guarded([this] { recovery.Reconnected(); });
-    recovery.onLost = [this] { ShowConnectionLost(); };
-    recovery.onReconnected = [this] { ShowReconnected(); };
-    recovery.pauseMonitoring = [this] { return monitorPage->Pause(tr("串口已断开")); };
-    recovery.resumeMonitoring = [this] { monitorPage->Resume(); };
-    monitorWaitTimer.onExpired = Guarded([this] { monitor.WaitTimerExpired(); });
+    core.search.useDriver = [this](const FoundDriver& driver) { UseDriver(driver); };
+    serialPort.onDeviceLost = Guarded([this] { core.recovery.DeviceLost(); });
+    portReopener.onReopened = Guarded([this] { core.recovery.Reconnected(); });
+    core.recovery.onLost = [this] { ShowConnectionLost(); };
+    core.recovery.onReconnected = [this] { ShowReconnected(); };
+    core.recovery.pauseMonitoring = [this] { return monitorPage->Pause(tr("串口已断开")); };
+    core.recovery.resumeMonitoring = [this] { monitorPage->Resume(); };
+    monitorWaitTimer.onExpired = Guarded([this] { core.MonitorWaitExpired(); });
 
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
     const std::pair<QPushButton*, void (MainWindow::*)()> buttons[] = {
@@ -284,7 +281,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     for (const EntryEdit& entryEdit : entryEdits_) {
         if (entryEdit.edit != watched) continue;
         if (key == EnterKey) typing_.Confirm(entryEdit.edit);
-        Guarded([&] { entry.KeyPress(entryEdit.field, key, entryEdit.edit->text().toStdString()); })();
+        Guarded([&] { core.entry.KeyPress(entryEdit.field, key, entryEdit.edit->text().toStdString()); })();
         return key == 0 || key == EnterKey;
     }
     return QWidget::eventFilter(watched, event);
@@ -534,17 +531,17 @@ void MainWindow::ShowListEntry(DropDownList* list, int index, bool keepTyping) {
     typing_.Shown(list->lineEdit());
 }
 
-void MainWindow::ShowSettings() { ApplySettingsDisplay(DisplaySettings(image), false); }
+void MainWindow::ShowSettings() { ApplySettingsDisplay(DisplaySettings(core.image), false); }
 
 void MainWindow::ShowTitle() {
-    setWindowTitle(recovery.Waiting() ? editionTitle_ + tr(WaitingTitleSource) : editionTitle_);
+    setWindowTitle(core.recovery.Waiting() ? editionTitle_ + tr(WaitingTitleSource) : editionTitle_);
 }
 
 void MainWindow::ShowImage() {
-    const ImageDisplay d = DisplayImage(image);
+    const ImageDisplay d = DisplayImage(core.image);
     editionTitle_ = Translated(d.title);
     ShowTitle();
-    ApplySettingsDisplay(d.settings, monitor.IsRunning());  // a sample leaves the operator's typing
+    ApplySettingsDisplay(d.settings, core.monitor.IsRunning());  // a sample leaves the operator's typing
     SetTexts({{adcOffsetValue, d.adcOffset}, {analogInputVoltageValue, d.analogInputVoltage},
                       {supplyVoltageValue, d.supplyVoltage}, {commandSpeedValue, d.commandSpeed},
                       {feedbackSpeedValue, d.feedbackSpeed}, {feedbackCurrentValue, d.feedbackCurrent},
@@ -617,16 +614,16 @@ void MainWindow::ShowReconnected() {
 
 void MainWindow::ToggleConnection() {
     // While the device is gone the caption offers to open: the operator tries at once himself.
-    if (recovery.Waiting()) {
+    if (core.recovery.Waiting()) {
         portReopener.StopWaiting();
-        recovery.CancelWaiting();
+        core.recovery.CancelWaiting();
         ShowTitle();
     }
     if (PortShownClosed()) {
         serialPort.portName = portList->currentText();
         serialPort.baudRate = StrToInt(baudRateList->currentText().toStdString());
         serialPort.Open();
-        master.SetBaudRate(static_cast<unsigned>(serialPort.baudRate));
+        core.master.SetBaudRate(static_cast<unsigned>(serialPort.baudRate));
         monitorPage->PortOpened();
         // Only now: after a failed open the caption must still say that the port is closed.
         connectionButton->setText(tr(ClosePortSource));
@@ -635,28 +632,28 @@ void MainWindow::ToggleConnection() {
         monitorPage->PortClosed();
         serialPort.Close();
     }
-    master.SetSlaveAddress(static_cast<std::uint8_t>(StrToInt(terminalNumberEdit->text().toStdString()) & 0xFF));
+    core.master.SetSlaveAddress(static_cast<std::uint8_t>(StrToInt(terminalNumberEdit->text().toStdString()) & 0xFF));
 }
 
 bool MainWindow::PortShownClosed() const { return connectionButton->text() == tr(OpenPortSource); }
 
 // The read trusts the toggle's caption, not the port: the caption says what the operator chose.
-void MainWindow::ReadDriver() { commands.ReadDriver(PortShownClosed()); }
-void MainWindow::DisableDrive() { commands.DisableDrive(); }
-void MainWindow::EnableDrive() { commands.EnableDrive(); }
-void MainWindow::ClearAlarms() { commands.ClearAlarms(); }
-void MainWindow::SaveToEeprom() { commands.SaveToEeprom(); }
-void MainWindow::WriteTestInputMode() { commands.WriteTestInputMode(); }
+void MainWindow::ReadDriver() { core.commands.ReadDriver(PortShownClosed()); }
+void MainWindow::DisableDrive() { core.commands.DisableDrive(); }
+void MainWindow::EnableDrive() { core.commands.EnableDrive(); }
+void MainWindow::ClearAlarms() { core.commands.ClearAlarms(); }
+void MainWindow::SaveToEeprom() { core.commands.SaveToEeprom(); }
+void MainWindow::WriteTestInputMode() { core.commands.WriteTestInputMode(); }
 
 // The scan switches the port from rate to rate and takes every byte: monitoring waits meanwhile.
 void MainWindow::SearchDriver() {
     const bool sampling = monitorPage->Pause(tr("搜索驱动器"));
     {
-        DriverScanDialog dialog(search, this);
-        search.Start(searchPlan, static_cast<unsigned>(serialPort.baudRate));
-        if (search.Running()) dialog.exec();  // a scan may end inside Start
+        DriverScanDialog dialog(core.search, this);
+        core.search.Start(searchPlan, static_cast<unsigned>(serialPort.baudRate));
+        if (core.search.Running()) dialog.exec();  // a scan may end inside Start
     }
-    search.Conclude();
+    core.search.Conclude();
     if (sampling) monitorPage->Resume();
 }
 
@@ -666,30 +663,30 @@ void MainWindow::UseDriver(const FoundDriver& driver) {
     baudRateList->setCurrentIndex(baudRateList->findText(QString::number(driver.baud)));
     terminalNumberEdit->setText(QString::number(driver.address));
     serialPort.SwitchBaudRate(static_cast<int>(driver.baud));
-    master.SetBaudRate(driver.baud);
+    core.master.SetBaudRate(driver.baud);
     monitorPage->PortOpened();
-    master.SetSlaveAddress(driver.address);
+    core.master.SetSlaveAddress(driver.address);
     ReadDriver();
 }
 
 void MainWindow::LoadAndUploadFile() {
     const QString name = chooseFileToLoad();
-    if (!name.isEmpty()) upload.LoadAndUpload(std::filesystem::path(name.toStdU16String()));
+    if (!name.isEmpty()) core.upload.LoadAndUpload(std::filesystem::path(name.toStdU16String()));
 }
 
 void MainWindow::SaveImageToFile() {
     const QString name = chooseFileToSave();
-    if (!name.isEmpty()) upload.SaveToFile(std::filesystem::path(name.toStdU16String()));
+    if (!name.isEmpty()) core.upload.SaveToFile(std::filesystem::path(name.toStdU16String()));
 }
 
 void MainWindow::ConfigureInputMode() { inputModeDialogs->OpenInputModeDialog(inputModeList->currentIndex()); }
 
 void MainWindow::SelectMotorConfig() {
-    entry.SelectMotorConfig(hallSpacingList->currentIndex(), polePairsList->currentIndex());
+    core.entry.SelectMotorConfig(hallSpacingList->currentIndex(), polePairsList->currentIndex());
 }
-void MainWindow::SelectInputMode() { entry.SelectInputMode(inputModeList->currentIndex()); }
-void MainWindow::SelectEnablePolarity() { entry.SelectEnablePolarity(enablePolarityList->currentIndex()); }
-void MainWindow::SelectDirectionPolarity() { entry.SelectDirectionPolarity(directionPolarityList->currentIndex()); }
-void MainWindow::SelectBrakePolarity() { entry.SelectBrakePolarity(brakePolarityList->currentIndex()); }
+void MainWindow::SelectInputMode() { core.entry.SelectInputMode(inputModeList->currentIndex()); }
+void MainWindow::SelectEnablePolarity() { core.entry.SelectEnablePolarity(enablePolarityList->currentIndex()); }
+void MainWindow::SelectDirectionPolarity() { core.entry.SelectDirectionPolarity(directionPolarityList->currentIndex()); }
+void MainWindow::SelectBrakePolarity() { core.entry.SelectBrakePolarity(brakePolarityList->currentIndex()); }
 
 }  // namespace bldcfg

@@ -1,7 +1,7 @@
 #pragma once
 // The main window: a fixed-size window with the parameter page, the live monitoring page and the
-// help page. It owns the parameter image, the serial port, the reply timer, the Modbus master and
-// the monitor, and shows the image through the operator's view.
+// help page. It owns the serial port and the timers, and the core that drives the driver through
+// them, and shows the core's image through the operator's view.
 
 #include <QString>
 #include <QWidget>
@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "link/ModbusMaster.h"
 #include "link/PortList.h"
 #include "link/PortReopener.h"
 #include "link/QtLineTimer.h"
@@ -21,15 +20,7 @@
 #include "link/QtSingleShotTimer.h"
 #include "link/SettingsFile.h"
 #include "link/SerialPort.h"
-#include "ops/ConnectionRecovery.h"
-#include "ops/CsvRecorder.h"
-#include "ops/DriveCommands.h"
-#include "ops/OperatorLink.h"
-#include "ops/DriverSearch.h"
-#include "ops/ParameterEntry.h"
-#include "ops/ParameterUpload.h"
-#include "ops/PollSchedule.h"
-#include "ops/SampleRing.h"
+#include "ops/DriverCore.h"
 #include "params/Display.h"
 #include "params/Registers.h"
 #include "ui/DropDownList.h"
@@ -96,28 +87,15 @@ public:
     static const QString WaitingTitleSuffix;  // after the edition title while the device is gone
 
     // The components without a place on the screen, and the core they drive.
-    ParameterImage image{};
     SerialPort serialPort;
     QtLineTimer lineTimer;
-    ModbusMaster master{serialPort, lineTimer};
-    OperatorLink link{master, image, *this};
-    DriveCommands commands{link, image, *this};
-    ParameterEntry entry{link, image, *this};
-    ParameterUpload upload{link, image, *this};
+    QtReplyTimer searchTimer;  // the search's own
+    QtSingleShotTimer monitorWaitTimer;
+    DriverCore core{{serialPort, lineTimer, searchTimer, monitorWaitTimer, *this}};
     // A port whose device went away: the window waits for it to come back.
     PortReopener portReopener{serialPort};
-    ConnectionRecovery recovery{master};
-    // The search has a reply timer of its own; the port's bytes go to it while it runs.
-    QtReplyTimer searchTimer;
-    DriverSearch search{serialPort, searchTimer, *this};
     ScanPlan searchPlan;  // every rate of the list, addresses 1 to 247
     std::unique_ptr<InputModeDialogs> inputModeDialogs;  // made after the window, as its children
-    // Live monitoring: the wait timer between reads, the schedule, the samples of the run and
-    // their record.
-    QtSingleShotTimer monitorWaitTimer;
-    PollSchedule monitor{link, image, monitorWaitTimer};
-    SampleRing samples;
-    CsvRecorder recorder;
 
     // The file dialogs: the chosen name, empty when the operator cancels. Replaceable in tests.
     std::function<QString()> chooseFileToLoad;

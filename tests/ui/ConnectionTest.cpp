@@ -203,13 +203,13 @@ private slots:
         QTest::mouseClick(window->connectionButton, Qt::LeftButton);
         QVERIFY(window->serialPort.IsOpen());
         QCOMPARE(window->connectionButton->text(), MainWindow::PortOpenCaption);
-        QCOMPARE(window->master.SlaveAddress(), 44);
+        QCOMPARE(window->core.master.SlaveAddress(), 44);
 
         window->terminalNumberEdit->setText("0");
         QTest::mouseClick(window->connectionButton, Qt::LeftButton);
         QVERIFY(!window->serialPort.IsOpen());
         QCOMPARE(window->connectionButton->text(), MainWindow::PortClosedCaption);
-        QCOMPARE(window->master.SlaveAddress(), 0);
+        QCOMPARE(window->core.master.SlaveAddress(), 0);
     }
 
     void FailedOpenIsReportedAndTheCaptionStaysClosed() {
@@ -240,7 +240,7 @@ private slots:
             QVERIFY2(messages.shown[0].text.contains(c.words), qPrintable(messages.shown[0].text));
             QVERIFY(!window->serialPort.IsOpen());
             QCOMPARE(window->connectionButton->text(), MainWindow::PortClosedCaption);
-            QCOMPARE(window->master.SlaveAddress(), 0);  // kept its value
+            QCOMPARE(window->core.master.SlaveAddress(), 0);  // kept its value
             QVERIFY(window->isEnabled());                // and the window goes on
         }
     }
@@ -250,14 +250,14 @@ private slots:
         QVERIFY(pty.IsValid());
         testing::MessageCapture messages;
         auto window = MakeWindow(pty.SlavePath());
-        window->master.SetSlaveAddress(9);
+        window->core.master.SetSlaveAddress(9);
         window->terminalNumberEdit->setText("");
         QTest::mouseClick(window->connectionButton, Qt::LeftButton);
         QVERIFY(window->serialPort.IsOpen());
         QCOMPARE(window->connectionButton->text(), MainWindow::PortOpenCaption);
         QCOMPARE(messages.shown.size(), 1u);
         QCOMPARE(messages.shown[0].text, QStringLiteral("'' is not a valid integer value"));
-        QCOMPARE(window->master.SlaveAddress(), 9);
+        QCOMPARE(window->core.master.SlaveAddress(), 9);
     }
 };
 

@@ -68,7 +68,7 @@ class DriverSearchTest : public QObject {
     // A read-all at its last repetition, which gets no reply and asks whether to search.
     void ReadAllWithoutReply(const ScanPlan& plan, const QStringList& answers) {
         window->searchPlan = plan;
-        window->commands.retryCount = 50;
+        window->core.commands.retryCount = 50;
         messages->answers = answers;
         QTest::mouseClick(window->readDriverButton, Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return !messages->shown.empty(); }, Deadline));
@@ -80,7 +80,7 @@ class DriverSearchTest : public QObject {
         QCOMPARE(window->baudRateList->currentText(), QStringLiteral("9600"));
         QCOMPARE(window->terminalNumberEdit->text(), QStringLiteral("1"));
         QCOMPARE(window->serialPort.baudRate, 9600);
-        QCOMPARE(window->master.SlaveAddress(), 1);
+        QCOMPARE(window->core.master.SlaveAddress(), 1);
         QCOMPARE(window->progressGauge->value(), 0);
     }
 
@@ -102,19 +102,19 @@ private slots:
         QCOMPARE(window->baudRateList->currentText(), QStringLiteral("4800"));
         QCOMPARE(window->terminalNumberEdit->text(), QStringLiteral("37"));
         QCOMPARE(window->serialPort.baudRate, 4800);
-        QCOMPARE(window->master.SlaveAddress(), 37);
-        QCOMPARE(window->image, session->driver->Model().Registers());
+        QCOMPARE(window->core.master.SlaveAddress(), 37);
+        QCOMPARE(window->core.image, session->driver->Model().Registers());
         QCOMPARE(messages->shown.size(), std::size_t{1});
         QVERIFY(!window->findChild<DriverScanDialog*>());
-        QVERIFY2(window->monitor.IsRunning(), "monitoring goes on at the driver's rate");
-        QVERIFY(QTest::qWaitFor([&] { return window->samples.Size() >= 3; }, Deadline));
+        QVERIFY2(window->core.monitor.IsRunning(), "monitoring goes on at the driver's rate");
+        QVERIFY(QTest::qWaitFor([&] { return window->core.samples.Size() >= 3; }, Deadline));
     }
 
     void CancelLeavesEverythingAsTheTimeoutDid() {
         OpenOnDriverAt(4800, 37);
         ReadAllWithoutReply(ScanPlan(ScanBaudRates, {33, 40}), {QStringLiteral("取消")});
         QTest::qWait(100);
-        QVERIFY(!window->search.Running());
+        QVERIFY(!window->core.search.Running());
         SettingsUnchanged();
         QCOMPARE(messages->shown.size(), std::size_t{1});
     }
@@ -133,7 +133,7 @@ private slots:
         ScanDialogWatch watch(*window);
         watch.act = [](DriverScanDialog& dialog) { QTest::mouseClick(dialog.stopButton, Qt::LeftButton); };
         ReadAllWithoutReply(ScanPlan(), {Search});
-        QVERIFY(QTest::qWaitFor([&] { return !watch.act && !window->search.Running(); }, Deadline));
+        QVERIFY(QTest::qWaitFor([&] { return !watch.act && !window->core.search.Running(); }, Deadline));
         QTest::qWait(100);
         SettingsUnchanged();
         QCOMPARE(messages->shown.size(), std::size_t{1});
@@ -161,7 +161,7 @@ private slots:
             QVERIFY(QTest::qWaitFor([&] { return window->progressGauge->value() == 100; }, Deadline));
             QCOMPARE(window->baudRateList->currentText(), QStringLiteral("19200"));
             QCOMPARE(window->serialPort.baudRate, 19200);
-            QCOMPARE(window->master.SlaveAddress(), 5);
+            QCOMPARE(window->core.master.SlaveAddress(), 5);
         } else {
             QTest::qWait(100);
             SettingsUnchanged();

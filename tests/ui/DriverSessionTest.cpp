@@ -61,7 +61,7 @@ private slots:
         driver->Model().SetAnalogInput(16384);   // 16384 x 5 / 65536 = 1.25 V
         driver->Model().RaiseAlarm(0);           // short circuit
         OpenAndRead();
-        QCOMPARE(window->image, driver->Model().Registers());
+        QCOMPARE(window->core.image, driver->Model().Registers());
         QCOMPARE(window->windowTitle(), QStringLiteral(" 直流无刷驱动器配置软件 TORVA--Zorvel_A"));
         const std::pair<const char*, const char*> shown[] = {
             {"currentLimitGainEdit", "100"},
@@ -101,7 +101,7 @@ private slots:
         QTest::keyClicks(window->speedKpEdit, "2a5-0.");  // refused characters never reach the field
         QCOMPARE(window->speedKpEdit->text(), QStringLiteral("250"));
         QTest::keyClick(window->speedKpEdit, Qt::Key_Return);
-        QVERIFY(QTest::qWaitFor([&] { return window->image[SpeedKp] == 250; }, Deadline));
+        QVERIFY(QTest::qWaitFor([&] { return window->core.image[SpeedKp] == 250; }, Deadline));
         QCOMPARE(driver->Model().Register(SpeedKp), std::uint16_t{250});
 
         window->speedKpEdit->clear();
@@ -161,7 +161,7 @@ private slots:
             QCOMPARE(qobject_cast<QLineEdit*>(widget)->text(), typed);
         }
         QVERIFY(QTest::qWaitFor([&] { return driver->Model().Register(word) == raw; }, Deadline));
-        QVERIFY(QTest::qWaitFor([&] { return window->image[word] == raw; }, Deadline));
+        QVERIFY(QTest::qWaitFor([&] { return window->core.image[word] == raw; }, Deadline));
         const ParameterImage after = driver->Model().Registers();
         for (std::size_t other = 0; other < BlockWords; ++other)
             if (IsSetting(other) && other != static_cast<std::size_t>(word))
@@ -188,18 +188,18 @@ private slots:
         OpenAndRead();
         const QString file = session->dir.filePath("drive.esp");
         window->chooseFileToSave = [&] { return file; };
-        window->image[SpeedKi] = 77;
-        window->image[SegmentSpeed + 7] = 1234;
+        window->core.image[SpeedKi] = 77;
+        window->core.image[SegmentSpeed + 7] = 1234;
         QTest::mouseClick(window->saveFileButton, Qt::LeftButton);
-        const ParameterImage saved = window->image;
+        const ParameterImage saved = window->core.image;
 
-        window->image = {};
+        window->core.image = {};
         window->chooseFileToLoad = [&] { return file; };
         QTest::mouseClick(window->loadFileButton, Qt::LeftButton);
-        QCOMPARE(window->image, saved);
+        QCOMPARE(window->core.image, saved);
         QCOMPARE(window->speedKiEdit->text(), QStringLiteral("77"));
         QVERIFY(QTest::qWaitFor(
-            [&] { return window->upload.uploadIndex == 24 && window->progressGauge->value() == 100; }, Deadline));
+            [&] { return window->core.upload.uploadIndex == 24 && window->progressGauge->value() == 100; }, Deadline));
         QVERIFY(QTest::qWaitFor([&] { return driver->Model().Register(ThresholdSpeed) == saved[ThresholdSpeed]; }, Deadline));
         QCOMPARE(driver->Model().Register(SpeedKi), std::uint16_t{77});
         QCOMPARE(driver->Model().Register(SegmentSpeed + 7), std::uint16_t{1234});
@@ -210,7 +210,7 @@ private slots:
     // both values, and the window then shows what the driver holds.
     void UploadThatDidNotStickIsReportedAndTheDriversValueShown() {
         OpenAndRead();
-        ParameterImage words = window->image;
+        ParameterImage words = window->core.image;
         words[AnalogPwmMaxSpeed] = 1000;
         words[InternalSpeed] = 1000;
         for (std::size_t n = 0; n < SegmentCount; ++n) words[SegmentSpeed + n] = static_cast<std::uint16_t>(100 * (n + 1));

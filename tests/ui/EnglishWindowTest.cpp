@@ -161,8 +161,8 @@ void Show(QWidget* window) {
 // once, so that the value labels and the status line hold texts.
 std::vector<std::pair<QString, Part>> SeeEveryPart(MainWindow& window) {
     std::vector<std::pair<QString, Part>> parts;
-    window.image[ModelCode] = 0x0501;
-    window.image[StatusWord] = 0x0041;
+    window.core.image[ModelCode] = 0x0501;
+    window.core.image[StatusWord] = 0x0041;
     window.ShowImage();
     window.monitorPage->StopMonitoring();
     Show(&window);
@@ -178,9 +178,9 @@ std::vector<std::pair<QString, Part>> SeeEveryPart(MainWindow& window) {
         dialog->hide();
     }
     {
-        DriverScanDialog scan(window.search, &window);
-        window.search.scan.onProbe({115200, 247}, 1, 2);
-        window.search.scan.onFound({115200, 247, 0x0501});
+        DriverScanDialog scan(window.core.search, &window);
+        window.core.search.scan.onProbe({115200, 247}, 1, 2);
+        window.core.search.scan.onFound({115200, 247, 0x0501});
         Show(&scan);
         parts.emplace_back(scan.objectName(), See(&scan));
     }
@@ -229,7 +229,7 @@ private slots:
         QCOMPARE(window->findChild<QLabel*>("languageCaption")->text(), QStringLiteral("语言 / Language"));
 
         // The device went away: the title says so in English, and the caption offers to open.
-        window->recovery.DeviceLost();
+        window->core.recovery.DeviceLost();
         QCOMPARE(window->windowTitle(),
                  QStringLiteral("BLDC Driver Configurator TORVA - port disconnected, waiting to reconnect"));
         QCOMPARE(window->connectionButton->text(), QStringLiteral("Open port"));
@@ -244,7 +244,7 @@ private slots:
         window->ReadDriver();
         QCOMPARE(messages.shown.size(), std::size_t{1});
         QCOMPARE(messages.shown[0].text, QStringLiteral("Connect the driver, then select and open its serial port!"));
-        QVERIFY(!window->master.Busy());
+        QVERIFY(!window->core.master.Busy());
     }
 
     // The refusal carries its number in either language.
@@ -272,7 +272,7 @@ private slots:
     // a block is shown: the title, the lamps' texts and the plot's channels come from the core.
     void NoChineseIsLeft() {
         auto window = MakeWindow(dir);
-        window->image[StatusWord] = 0x7F;
+        window->core.image[StatusWord] = 0x7F;
         window->ShowImage();
         QStringList chinese;
         for (const auto& [name, part] : SeeEveryPart(*window))

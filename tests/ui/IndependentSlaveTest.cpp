@@ -40,10 +40,10 @@ private slots:
 
         // Each entry waits for the echo of the one before: a new write replaces the pending one.
         testing::TypeOver(window.speedLimitEdit, "1000");
-        QVERIFY(QTest::qWaitFor([&] { return window.image[SpeedLimit] == 1667; }));
+        QVERIFY(QTest::qWaitFor([&] { return window.core.image[SpeedLimit] == 1667; }));
         QCOMPARE(slave.Registers()[SpeedLimit], 1667);
         testing::TypeOver(window.currentLimitEdit, "7.5");
-        QVERIFY(QTest::qWaitFor([&] { return window.image[CurrentLimit] == 750; }));
+        QVERIFY(QTest::qWaitFor([&] { return window.core.image[CurrentLimit] == 750; }));
         QCOMPARE(slave.Registers()[CurrentLimit], 750);
         QVERIFY(messages.shown.empty());
     }

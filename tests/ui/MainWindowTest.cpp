@@ -113,7 +113,7 @@ private slots:
         QCOMPARE(window->progressGauge->value(), 0);
         QCOMPARE(window->progressGauge->text(), QStringLiteral("0%"));
         QCOMPARE(window->transmitLog->toPlainText(), QStringLiteral("Memo1"));
-        QVERIFY(!window->master.Busy());
+        QVERIFY(!window->core.master.Busy());
     }
 
     // Three typed characters at most; a longer text put there by the program stays whole, and
@@ -236,13 +236,13 @@ private slots:
         for (QLineEdit* edit : window->findChildren<QLineEdit*>())
             spies.push_back(std::make_unique<QSignalSpy>(edit, &QLineEdit::textEdited));
 
-        window->image[ModelCode] = 0x0500;
-        window->image[StatusWord] = 0x0041;
-        window->image[MotorConfig] = 0x0107;  // Deg_120, no pole-pair entry for 7
-        window->image[InputMode] = 7;         // no entry
-        window->image[SignalPolarity] = 0x0005;
-        window->image[CurrentLimit] = 1050;
-        window->image[InputState] = 0x0029;
+        window->core.image[ModelCode] = 0x0500;
+        window->core.image[StatusWord] = 0x0041;
+        window->core.image[MotorConfig] = 0x0107;  // Deg_120, no pole-pair entry for 7
+        window->core.image[InputMode] = 7;         // no entry
+        window->core.image[SignalPolarity] = 0x0005;
+        window->core.image[CurrentLimit] = 1050;
+        window->core.image[InputState] = 0x0029;
         window->ShowImage();
 
         QVERIFY(window->windowTitle().endsWith(QStringLiteral("--Zorvel_B")));
@@ -269,9 +269,9 @@ private slots:
 
         // The settings alone: a file load changes the entries but not the title, levels or lamps.
         const QString title = window->windowTitle();
-        window->image.fill(0);
-        window->image[InputMode] = 2;
-        window->image[MotorConfig] = 0x010A;
+        window->core.image.fill(0);
+        window->core.image[InputMode] = 2;
+        window->core.image[MotorConfig] = 0x010A;
         window->ShowSettings();
         QCOMPARE(window->inputModeList->currentText(), QStringLiteral("内部给定"));
         QCOMPARE(window->polePairsList->currentText(), QStringLiteral("10对极"));
@@ -383,22 +383,22 @@ private slots:
         QVERIFY(pty.IsValid());
         window->serialPort.portName = pty.SlavePath();
         window->serialPort.Open();
-        window->master.SetSlaveAddress(1);
-        window->link.Send(window->link.Begin(), ReadRequest(BlockStart, 32));
+        window->core.master.SetSlaveAddress(1);
+        window->core.link.Send(window->core.link.Begin(), ReadRequest(BlockStart, 32));
         QCOMPARE(pty.Read(8).size(), 8);
 
         std::uint8_t frame[69] = {0x01, 0x03, 0x40, 0x12, 0x34};  // word 0 is 0x1234, the rest 0
         AppendCrc(frame, 67);
         QVERIFY(pty.Write(QByteArray(reinterpret_cast<const char*>(frame), sizeof frame)));
-        QTRY_COMPARE(window->image[ModelCode], 0x1234);
+        QTRY_COMPARE(window->core.image[ModelCode], 0x1234);
         QCOMPARE(window->progressGauge->value(), 100);
         QCOMPARE(window->commandSpeedValue->text(), QStringLiteral("0 RPM"));  // the display ran
 
         std::vector<OutcomeKind> outcomes;
-        window->link.Send(window->link.Begin(), ReadRequest(BlockStart, 32), {},
+        window->core.link.Send(window->core.link.Begin(), ReadRequest(BlockStart, 32), {},
                           [&](const Outcome& outcome) { outcomes.push_back(outcome.kind); });
         QTRY_COMPARE(outcomes, std::vector<OutcomeKind>{OutcomeKind::NoReply});
-        QVERIFY(!window->master.Busy());
+        QVERIFY(!window->core.master.Busy());
     }
 };
 

@@ -61,8 +61,8 @@ class MonitorPageTest : public QObject {
     }
     // Waits for `count` more samples.
     bool MoreSamples(std::size_t count) {
-        const long until = window->monitor.Status().samples + static_cast<long>(count);
-        return QTest::qWaitFor([&] { return window->monitor.Status().samples >= until; }, Deadline);
+        const long until = window->core.monitor.Status().samples + static_cast<long>(count);
+        return QTest::qWaitFor([&] { return window->core.monitor.Status().samples >= until; }, Deadline);
     }
     // A register changed on the driver's side, as another master would.
     void DriverHolds(Register word, std::uint16_t value) {
@@ -114,9 +114,9 @@ private slots:
         session->driver->Model().SetLoadCurrent(123);
         session->driver->Model().RaiseAlarm(3);
         QVERIFY(MoreSamples(20));
-        const MonitorSample& newest = window->samples[window->samples.Size() - 1];
+        const MonitorSample& newest = window->core.samples[window->core.samples.Size() - 1];
         const ImageDisplay shown = DisplayImage(newest.words);
-        QCOMPARE(newest.words, window->image);
+        QCOMPARE(newest.words, window->core.image);
         QCOMPARE(Shown("feedbackCurrentValue"), QString::fromStdString(shown.feedbackCurrent));
         QCOMPARE(Shown("commandSpeedValue"), QString::fromStdString(shown.commandSpeed));
         QCOMPARE(Shown("hallSignalsValue"), QString::fromStdString(shown.hallSignals));
@@ -124,14 +124,14 @@ private slots:
         QVERIFY(window->windowTitle().endsWith(QStringLiteral("Zorvel_A")));
 
         // The plot holds every sample of the run.
-        QCOMPARE(page->trendPlot->plot->graph(0)->dataCount(), static_cast<int>(window->samples.Size()));
+        QCOMPARE(page->trendPlot->plot->graph(0)->dataCount(), static_cast<int>(window->core.samples.Size()));
 
         QTest::mouseClick(page->monitorButton, Qt::LeftButton);
         QCOMPARE(page->monitorButton->text(), QStringLiteral("开始监视"));
         QTest::qWait(100);  // a read in flight may still come back
-        const long stopped = window->monitor.Status().samples;
+        const long stopped = window->core.monitor.Status().samples;
         QTest::qWait(200);
-        QCOMPARE(window->monitor.Status().samples, stopped);
+        QCOMPARE(window->core.monitor.Status().samples, stopped);
         QVERIFY(page->statusLine->text().startsWith(QStringLiteral("监视已停止")));
         QVERIFY(messages->shown.empty());
     }
@@ -141,11 +141,11 @@ private slots:
         page->intervalList->setCurrentIndex(page->intervalList->findText(QStringLiteral("100 ms")));
         emit page->intervalList->activated(page->intervalList->currentIndex());
         QVERIFY(MoreSamples(2));
-        const std::size_t from = window->samples.Size() - 1;
+        const std::size_t from = window->core.samples.Size() - 1;
         QVERIFY(MoreSamples(10));
         // Each read starts 100 ms after the one before; a reply's own delay varies a little.
-        const std::size_t to = window->samples.Size() - 1;
-        const double gap = (window->samples[to].seconds - window->samples[from].seconds) / static_cast<double>(to - from);
+        const std::size_t to = window->core.samples.Size() - 1;
+        const double gap = (window->core.samples[to].seconds - window->core.samples[from].seconds) / static_cast<double>(to - from);
         QVERIFY2(gap > 0.09, qPrintable(QString::number(gap)));
     }
 
@@ -176,7 +176,7 @@ private slots:
         DriverHolds(SpeedLimit, RpmToRaw(900));
         QVERIFY(MoreSamples(10));
         QCOMPARE(window->speedLimitEdit->text(), QStringLiteral("900"));
-        QVERIFY(window->monitor.IsRunning());
+        QVERIFY(window->core.monitor.IsRunning());
         QVERIFY(messages->shown.empty());
     }
 
@@ -191,7 +191,7 @@ private slots:
         QTest::mouseClick(window->enableButton, Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return Shown("softwareDisableText") == QStringLiteral("否"); }, Deadline));
         QVERIFY(MoreSamples(20));
-        QCOMPARE(window->monitor.Status().missedReplies, 0L);
+        QCOMPARE(window->core.monitor.Status().missedReplies, 0L);
         QVERIFY(messages->shown.empty());
     }
 
@@ -203,12 +203,12 @@ private slots:
         QTest::mouseClick(page->recordButton, Qt::LeftButton);
         QCOMPARE(page->recordButton->text(), QStringLiteral("停止记录"));
         QCOMPARE(page->recordFileLabel->text(), QStringLiteral("run.csv"));
-        const long first = window->monitor.Status().samples;
+        const long first = window->core.monitor.Status().samples;
         QVERIFY(MoreSamples(30));
 
         QTest::mouseClick(window->connectionButton, Qt::LeftButton);  // closes the port
-        const long last = window->monitor.Status().samples;
-        QVERIFY(!window->monitor.IsRunning());
+        const long last = window->core.monitor.Status().samples;
+        QVERIFY(!window->core.monitor.IsRunning());
         QCOMPARE(page->monitorButton->text(), QStringLiteral("开始监视"));
         QVERIFY(!page->monitorButton->isEnabled());
         QVERIFY(!page->recordButton->isEnabled());
@@ -220,7 +220,7 @@ private slots:
         QCOMPARE(lines.front(), QString::fromStdString(CsvHeader()));
         const int columns = lines.front().count(QLatin1Char(','));
         for (const QString& line : lines) QCOMPARE(line.count(QLatin1Char(',')), columns);
-        QCOMPARE(lines.back(), QString::fromStdString(CsvRow(window->samples[window->samples.Size() - 1])));
+        QCOMPARE(lines.back(), QString::fromStdString(CsvRow(window->core.samples[window->core.samples.Size() - 1])));
 
         QVERIFY(session->OpenPort());
         QVERIFY(page->monitorButton->isEnabled());
@@ -254,7 +254,7 @@ private slots:
         QVERIFY2(messages->shown[1].text.startsWith(QStringLiteral("记录已停止，无法写入文件 ")),
                  qPrintable(messages->shown[1].text));
         QCOMPARE(page->recordButton->text(), QStringLiteral("开始记录"));
-        QVERIFY(window->monitor.IsRunning());
+        QVERIFY(window->core.monitor.IsRunning());
         QVERIFY(MoreSamples(10));
     }
 
@@ -277,13 +277,13 @@ private slots:
         QTest::mouseClick(page->recordButton, Qt::LeftButton);
         QVERIFY(MoreSamples(10));
         session->driver.reset();
-        QVERIFY(QTest::qWaitFor([&] { return !window->monitor.IsRunning(); }, Deadline));
+        QVERIFY(QTest::qWaitFor([&] { return !window->core.monitor.IsRunning(); }, Deadline));
         QCOMPARE(page->monitorButton->text(), QStringLiteral("开始监视"));
         QCOMPARE(page->recordButton->text(), QStringLiteral("开始记录"));
         QVERIFY(page->statusLine->text().startsWith(QStringLiteral("串口已断开，监视已停止")));
         const QStringList lines = Lines(path);
         QVERIFY(lines.size() > 10);
-        QCOMPARE(lines.back(), QString::fromStdString(CsvRow(window->samples[window->samples.Size() - 1])));
+        QCOMPARE(lines.back(), QString::fromStdString(CsvRow(window->core.samples[window->core.samples.Size() - 1])));
         QVERIFY(messages->shown.empty());
     }
 };

@@ -42,12 +42,12 @@ class ReconnectionTest : public QObject {
     }
     void Unplug() {
         session->driver->Server().Close();
-        QVERIFY(QTest::qWaitFor([&] { return window->recovery.Waiting(); }, Deadline));
+        QVERIFY(QTest::qWaitFor([&] { return window->core.recovery.Waiting(); }, Deadline));
     }
     void PlugBackIn() { session->driver = std::make_unique<VirtualDriver>(options); }
     bool MoreSamples(long count) {
-        const long until = window->monitor.Status().samples + count;
-        return QTest::qWaitFor([&] { return window->monitor.Status().samples >= until; }, Deadline);
+        const long until = window->core.monitor.Status().samples + count;
+        return QTest::qWaitFor([&] { return window->core.monitor.Status().samples >= until; }, Deadline);
     }
 
 private slots:
@@ -72,7 +72,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return window->connectionButton->text() == MainWindow::PortOpenCaption; }, Deadline));
         QCOMPARE(window->windowTitle(), EditionTitle);
         QCOMPARE(window->serialPort.baudRate, 9600);
-        QCOMPARE(window->master.SlaveAddress(), 1);
+        QCOMPARE(window->core.master.SlaveAddress(), 1);
         window->progressGauge->setValue(0);
         QTest::mouseClick(window->readDriverButton, Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return window->progressGauge->value() == 100; }, Deadline));
@@ -87,7 +87,7 @@ private slots:
         QTest::mouseClick(window->connectionButton, Qt::LeftButton);
         QCOMPARE(messages->shown.size(), std::size_t{1});
         QVERIFY2(messages->shown[0].text.contains("does not exist"), qPrintable(messages->shown[0].text));
-        QVERIFY(!window->recovery.Waiting());
+        QVERIFY(!window->core.recovery.Waiting());
         QCOMPARE(window->connectionButton->text(), MainWindow::PortClosedCaption);
         QCOMPARE(window->windowTitle(), EditionTitle);
 
@@ -109,26 +109,26 @@ private slots:
         QVERIFY(MoreSamples(10));
 
         Unplug();
-        QVERIFY(!window->monitor.IsRunning());
-        const std::size_t kept = window->samples.Size();
-        const double lastSeconds = window->samples[kept - 1].seconds;
+        QVERIFY(!window->core.monitor.IsRunning());
+        const std::size_t kept = window->core.samples.Size();
+        const double lastSeconds = window->core.samples[kept - 1].seconds;
         QCOMPARE(page->monitorButton->text(), QStringLiteral("开始监视"));
         QVERIFY(!page->monitorButton->isEnabled());
-        QVERIFY(!window->recorder.IsOpen());
+        QVERIFY(!window->core.recorder.IsOpen());
         QCOMPARE(page->recordButton->text(), QStringLiteral("开始记录"));
         QVERIFY2(page->statusLine->text().startsWith(QStringLiteral("串口已断开，监视已停止")), qPrintable(page->statusLine->text()));
         QFile record(path);
         QVERIFY(record.open(QIODevice::ReadOnly));
-        QVERIFY2(record.readAll().endsWith(QByteArray::fromStdString(CsvRow(window->samples[kept - 1]) + "\n")),
+        QVERIFY2(record.readAll().endsWith(QByteArray::fromStdString(CsvRow(window->core.samples[kept - 1]) + "\n")),
                  "the file holds every sample up to the loss");
 
         PlugBackIn();
-        QVERIFY(QTest::qWaitFor([&] { return window->monitor.IsRunning(); }, Deadline));
+        QVERIFY(QTest::qWaitFor([&] { return window->core.monitor.IsRunning(); }, Deadline));
         QCOMPARE(page->monitorButton->text(), QStringLiteral("停止监视"));
         QVERIFY(page->monitorButton->isEnabled());
-        QVERIFY(QTest::qWaitFor([&] { return window->samples.Size() >= kept + 5; }, Deadline));
-        QVERIFY(window->samples[kept].seconds > lastSeconds);
-        QVERIFY2(!window->recorder.IsOpen(), "a new record is the operator's choice");
+        QVERIFY(QTest::qWaitFor([&] { return window->core.samples.Size() >= kept + 5; }, Deadline));
+        QVERIFY(window->core.samples[kept].seconds > lastSeconds);
+        QVERIFY2(!window->core.recorder.IsOpen(), "a new record is the operator's choice");
         QVERIFY(messages->shown.empty());
     }
 };

@@ -41,7 +41,7 @@ private slots:
         QCOMPARE(window.speedLimitEdit->text(), QStringLiteral("3000"));        // 5000 x 60 / 100 RPM
         QCOMPARE(window.adcOffsetValue->text(), QStringLiteral("2.50 V"));      // 32768 x 5 / 65536
         QCOMPARE(window.supplyVoltageValue->text(), QStringLiteral("23.99 V"));  // 24 V and the first draw of the noise
-        QCOMPARE(window.image, driver->Model().Registers());
+        QCOMPARE(window.core.image, driver->Model().Registers());
         QVERIFY(messages.shown.empty());
     }
 };
