@@ -1,11 +1,11 @@
 #pragma once
-// What a command works with: its command line, the output, and the driver session, whose port is
-// opened when the command first needs it.
+// What a command works with: its command line, the output, and the driver, whose port is opened
+// when the command first needs it.
 
 #include <memory>
 
 #include "cli/CommandLine.h"
-#include "cli/DriverSession.h"
+#include "cli/CliDriver.h"
 #include "cli/Output.h"
 
 namespace bldcfg {
@@ -17,16 +17,16 @@ public:
     const CommandLine& line;
     const Output& out;
 
-    DriverSession& Session() {
-        if (!session_) {
-            session_ = std::make_unique<DriverSession>(line.link);
-            session_->Open();
+    CliDriver& Driver() {
+        if (!driver_) {
+            driver_ = std::make_unique<CliDriver>(line.link);
+            driver_->Open();
         }
-        return *session_;
+        return *driver_;
     }
 
 private:
-    std::unique_ptr<DriverSession> session_;
+    std::unique_ptr<CliDriver> driver_;
 };
 
 }  // namespace bldcfg

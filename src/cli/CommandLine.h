@@ -7,7 +7,7 @@
 #include <QStringList>
 
 #include "cli/Commands.h"
-#include "cli/DriverSession.h"
+#include "cli/CliDriver.h"
 
 namespace bldcfg {
 

@@ -2,6 +2,8 @@
 
 #include "cli/DriveControl.h"
 
+#include "cli/CommandContext.h"
+#include "cli/Commands.h"
 #include "cli/ValueReport.h"
 #include "ops/DriveCommands.h"
 
@@ -10,9 +12,9 @@ namespace {
 
 // The image learns the driver's new state only from the read that follows the echo.
 ExitCode CommandStatusWord(CommandContext& context, std::uint16_t command) {
-    DriverSession& session = context.Session();
-    session.WriteRegister(RegisterAddress(StatusWord), command);
-    const ParameterImage& image = session.ReadBlock();
+    CliDriver& driver = context.Driver();
+    driver.RunAnswered([&](OperationEnd end) { driver.Core().commands.Command(command, driver.Retries(), std::move(end)); });
+    const ParameterImage& image = driver.Image();
     if (context.out.Json())
         context.out.Document(StatusJson(image));
     else
@@ -22,15 +24,10 @@ ExitCode CommandStatusWord(CommandContext& context, std::uint16_t command) {
 
 }  // namespace
 
-void SaveToEeprom(CommandContext& context, const ParameterImage& justRead) {
-    if (!DriveStopped(justRead)) {
-        if (!context.line.IsSet("force"))
-            throw CliError(ExitCode::Refused,
-                           "refused: the drive is running; stop it with 'disable' before saving to EEPROM, "
-                           "or the motor may be damaged (--force saves anyway)");
-        Output::Warn(QStringLiteral("saving to EEPROM while the drive runs (--force)"));
-    }
-    context.Session().WriteRegister(RegisterAddress(ModelCode), SaveEepromCommand);
+void RefuseSaveWhileRunning() {
+    throw CliError(ExitCode::Refused,
+                   "refused: the drive is running; stop it with 'disable' before saving to EEPROM, "
+                   "or the motor may be damaged (--force saves anyway)");
 }
 
 ExitCode RunDisable(CommandContext& context) { return CommandStatusWord(context, SoftwareDisableCommand); }
@@ -38,7 +35,12 @@ ExitCode RunEnable(CommandContext& context) { return CommandStatusWord(context, 
 ExitCode RunClearAlarms(CommandContext& context) { return CommandStatusWord(context, SoftwareEnableCommand); }
 
 ExitCode RunSaveEeprom(CommandContext& context) {
-    SaveToEeprom(context, context.Session().ReadBlock());
+    const bool force = context.line.IsSet("force");
+    CliDriver& driver = context.Driver();
+    const OperationResult result = driver.RunAnswered(
+        [&](OperationEnd end) { driver.Core().commands.SaveToEeprom(force, driver.Retries(), std::move(end)); });
+    if (result.end == OperationResult::End::Refused) RefuseSaveWhileRunning();
+    if (!DriveStopped(driver.Image())) Output::Warn(QStringLiteral("saved to EEPROM while the drive runs (--force)"));
     if (context.out.Json())
         context.out.Document({{"saved", true}});
     else

@@ -1,12 +1,11 @@
 #pragma once
-// The save to EEPROM as the commands save-eeprom and upload --save-eeprom share it.
+// The save to EEPROM as the commands save-eeprom and upload --save-eeprom word it.
 
-#include "cli/CommandContext.h"
+#include "cli/ExitCode.h"
 
 namespace bldcfg {
 
-// Writes the save command when `justRead`, a fresh read of the block, shows the drive stopped,
-// or with --force. Throws CliError(Refused) while the drive runs.
-void SaveToEeprom(CommandContext& context, const ParameterImage& justRead);
+// The refusal to save while the drive runs, exit code 4.
+[[noreturn]] void RefuseSaveWhileRunning();
 
 }  // namespace bldcfg

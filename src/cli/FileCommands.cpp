@@ -6,6 +6,7 @@
 
 #include "cli/CommandContext.h"
 #include "cli/DriveControl.h"
+#include "ops/DriveCommands.h"
 #include "cli/Progress.h"
 #include "cli/ValueReport.h"
 #include "ops/ParameterFile.h"
@@ -68,7 +69,7 @@ void ReportMismatches(const Output& out, const std::vector<UploadMismatch>& mism
 
 ExitCode RunDownload(CommandContext& context) {
     const QString name = context.line.arguments.front();
-    const ParameterImage& image = context.Session().ReadBlock();
+    const ParameterImage& image = context.Driver().ReadBlock();
     const FileResult saved = SaveParameterFile(PathOf(name), image);
     if (!saved.ok) FileFailed(QStringLiteral("save"), name, saved);
     if (context.out.Json())
@@ -81,42 +82,39 @@ ExitCode RunDownload(CommandContext& context) {
 ExitCode RunUpload(CommandContext& context) {
     const QString name = context.line.arguments.front();
     const ParameterImage file = LoadFile(name);  // a bad file fails before the driver is touched
-    const bool verify = context.line.IsSet("verify");
-    const bool save = context.line.IsSet("save-eeprom");
-    DriverSession& session = context.Session();
-    {
-        const int count = static_cast<int>(UploadTable.size());
-        Progress progress(QStringLiteral("upload"), count, context.out.Quiet());
-        for (int i = 0; i < count; ++i) {
-            const UploadEntry& entry = UploadTable[static_cast<std::size_t>(i)];
-            session.WriteRegister(entry.address, file[entry.word]);
-            progress.Show(i + 1);
-        }
-    }
-    QJsonObject document{{"file", name}, {"uploaded", static_cast<int>(UploadTable.size())}};
-    context.out.Confirm(QStringLiteral("uploaded %1 registers from %2").arg(UploadTable.size()).arg(name));
-    if (!verify && !save) {
-        if (context.out.Json()) context.out.Document(document);
-        return ExitCode::Success;
-    }
-    // One read serves both: the comparison, and the save's check that the drive is stopped.
-    const ParameterImage readBack = session.ReadBlock();
-    if (verify) {
-        const std::vector<UploadMismatch> mismatches = VerifyUpload(file, readBack);
-        ReportMismatches(context.out, mismatches, document);
-        document.insert(QStringLiteral("verified"), mismatches.empty());
-        if (!mismatches.empty()) {
+    UploadOptions options;
+    options.verify = context.line.IsSet("verify");
+    options.save = context.line.IsSet("save-eeprom");
+    options.force = context.line.IsSet("force");
+    CliDriver& driver = context.Driver();
+    const int count = static_cast<int>(UploadTable.size());
+    Progress progress(QStringLiteral("upload"), count, context.out.Quiet());
+    ParameterUpload& upload = driver.Core().upload;
+    driver.onProgress = [&] { progress.Show(upload.uploadIndex); };
+    const OperationResult result =
+        driver.RunAnswered([&](OperationEnd end) { upload.Upload(file, options, driver.Retries(), std::move(end)); });
+    driver.onProgress = nullptr;
+    progress.Break();
+    // A save refused on a running drive is known before the first write.
+    if (result.end == OperationResult::End::Refused) RefuseSaveWhileRunning();
+
+    QJsonObject document{{"file", name}, {"uploaded", count}};
+    context.out.Confirm(QStringLiteral("uploaded %1 registers from %2").arg(count).arg(name));
+    if (options.verify) {
+        ReportMismatches(context.out, result.mismatches, document);
+        document.insert(QStringLiteral("verified"), result.mismatches.empty());
+        if (!result.mismatches.empty()) {
             if (context.out.Json()) context.out.Document(document);
             Output::Warn(QStringLiteral("verify failed: %1 register(s) read back other than written%2")
-                             .arg(mismatches.size())
-                             .arg(save ? QStringLiteral("; not saved to EEPROM") : QString()));
+                             .arg(result.mismatches.size())
+                             .arg(options.save ? QStringLiteral("; not saved to EEPROM") : QString()));
             return ExitCode::Mismatch;
         }
         context.out.Confirm(QStringLiteral("verified: the driver holds the file's settings"));
     }
-    if (save) {
-        SaveToEeprom(context, readBack);
-        document.insert(QStringLiteral("saved"), true);
+    if (options.save) {
+        if (!DriveStopped(driver.Image())) Output::Warn(QStringLiteral("saved to EEPROM while the drive runs (--force)"));
+        document.insert(QStringLiteral("saved"), result.saved);
         context.out.Confirm(QStringLiteral("saved to EEPROM"));
     }
     if (context.out.Json()) context.out.Document(document);
@@ -126,7 +124,7 @@ ExitCode RunUpload(CommandContext& context) {
 ExitCode RunDiff(CommandContext& context) {
     const QString name = context.line.arguments.front();
     const ParameterImage file = LoadFile(name);
-    const ParameterImage& driver = context.Session().ReadBlock();
+    const ParameterImage& driver = context.Driver().ReadBlock();
     const std::vector<const ParameterInfo*> differing = DifferingSettings(file, driver);
     QJsonArray list;
     for (const ParameterInfo* p : differing) {

@@ -1,7 +1,6 @@
-// monitor: the block polled at an interval, a line per sample or a row of the monitoring page's
-// CSV recording, until Ctrl+C or the duration ends.
+// monitor: the block polled at an interval by the window's monitor, a line per sample or a row of
+// the monitoring page's CSV recording, until Ctrl+C or the duration ends.
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QTimer>
@@ -14,6 +13,7 @@
 #include "cli/StopSignals.h"
 #include "cli/ValueReport.h"
 #include "ops/CsvRecorder.h"
+#include "ops/PollSchedule.h"
 
 namespace bldcfg {
 namespace {
@@ -49,8 +49,7 @@ public:
         if (!out_.Json()) out_.Line(columns_.join(' '));
     }
 
-    void Print(qint64 elapsedMs, const ParameterImage& image) const {
-        const double seconds = static_cast<double>(elapsedMs) / 1000;
+    void Print(double seconds, const ParameterImage& image) const {
         if (out_.Json()) {
             QJsonObject sample{{"time_s", seconds}};
             for (const ParameterInfo* p : values_) sample.insert(QString::fromLatin1(p->name), JsonValue(*p, image[p->word]));
@@ -89,12 +88,12 @@ public:
         if (!opened.ok) RecordingFailed(csvName_, opened);
     }
 
-    void Take(qint64 elapsedMs, std::chrono::system_clock::time_point time, const ParameterImage& image) {
+    void Take(const MonitorSample& sample) {
         if (printer_) {
-            printer_->Print(elapsedMs, image);
+            printer_->Print(sample.seconds, sample.words);
             return;
         }
-        const FileResult appended = recorder_.Append({time, static_cast<double>(elapsedMs) / 1000, image});
+        const FileResult appended = recorder_.Append(sample);
         if (!appended.ok) RecordingFailed(csvName_, appended);
     }
 
@@ -111,41 +110,45 @@ private:
     CsvRecorder recorder_;
 };
 
-// Waits until the clock reaches `untilMs`, or a stop request comes.
-void WaitUntil(const QElapsedTimer& clock, qint64 untilMs) {
-    const qint64 left = untilMs - clock.elapsed();
-    if (left <= 0 || StopRequested()) return;
-    QEventLoop loop;
-    QuitOnStop(loop);
-    QTimer::singleShot(static_cast<int>(left), Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 }  // namespace
 
 ExitCode RunMonitor(CommandContext& context) {
-    const int intervalMs = context.line.Integer("interval", 1, 3600 * 1000, DefaultIntervalMs);
+    const int intervalMs = context.line.Integer("interval", 0, 3600 * 1000, DefaultIntervalMs);
     const std::optional<qint64> durationMs = DurationMs(context.line);
     const QString csvName = context.line.Value("csv");
-    DriverSession& session = context.Session();
+    CliDriver& driver = context.Driver();
     CatchStopSignals();
     SampleSink sink(context.out, csvName);
-    QElapsedTimer clock;
-    clock.start();
-    for (qint64 next = 0; !StopRequested() && !(durationMs && next >= *durationMs); next += intervalMs) {
-        WaitUntil(clock, next);
-        if (StopRequested()) break;
-        const qint64 sampled = clock.elapsed();
-        const auto time = std::chrono::system_clock::now();
+    // The window's monitor: a read that gets no good reply is missed, and monitoring goes on.
+    PollSchedule& monitor = driver.Core().monitor;
+    QEventLoop loop;
+    QuitOnStop(loop);
+    std::optional<CliError> failure;
+    monitor.onSample = [&](const MonitorSample& sample) {
         try {
-            sink.Take(sampled, time, session.ReadBlock());
-        } catch (const ExchangeInterrupted&) {
-            break;
+            sink.Take(sample);
+        } catch (const CliError& error) {
+            failure = error;
+            loop.quit();
         }
-        // A read that took longer than the interval skips the samples it ran over.
-        while (next + intervalMs < clock.elapsed()) next += intervalMs;
-    }
+    };
+    monitor.onPortClosed = [&] {
+        failure = CliError(ExitCode::NoReply, "the port " + context.line.link.port.toStdString() + " closed, its device gone");
+        loop.quit();
+    };
+    QTimer duration;
+    duration.setSingleShot(true);
+    duration.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&duration, &QTimer::timeout, &loop, &QEventLoop::quit);
+    if (durationMs) duration.start(static_cast<int>(*durationMs));
+    monitor.SetInterval(intervalMs);
+    monitor.Start();
+    if (!StopRequested() && !failure) loop.exec();
+    monitor.Stop();
+    monitor.onSample = nullptr;
+    monitor.onPortClosed = nullptr;
     const long recorded = sink.Finish();
+    if (failure) throw *failure;
     if (csvName.isEmpty()) return ExitCode::Success;
     if (context.out.Json())
         context.out.Document({{"file", csvName}, {"recorded", static_cast<qint64>(recorded)}});

@@ -57,7 +57,7 @@ void PrintRead(const Output& out, const ParameterImage& image, bool raw) {
 }  // namespace
 
 ExitCode RunRead(CommandContext& context) {
-    PrintRead(context.out, context.Session().ReadBlock(), context.line.IsSet("raw"));
+    PrintRead(context.out, context.Driver().ReadBlock(), context.line.IsSet("raw"));
     return ExitCode::Success;
 }
 
@@ -68,7 +68,7 @@ ExitCode RunGet(CommandContext& context) {
         if (!p) throw CliError(ExitCode::Usage, "unknown name '" + name.toStdString() + "' (bldcfg-cli --help lists them)");
         asked.push_back(p);
     }
-    const ParameterImage& image = context.Session().ReadBlock();
+    const ParameterImage& image = context.Driver().ReadBlock();
     QJsonObject values;
     for (const ParameterInfo* p : asked) {
         if (context.out.Json())

@@ -64,9 +64,9 @@ PlannedWrite Plan(const Assignment& assignment, std::uint16_t modelCode) {
 ExitCode RunSet(CommandContext& context) {
     std::vector<Assignment> assignments;  // a wrong name fails before the port opens
     for (const QString& text : context.line.arguments) assignments.push_back(Parse(text));
-    DriverSession& session = context.Session();
+    CliDriver& driver = context.Driver();
     // The model code sets the current limit's cap, and a list's setting shares its word with others.
-    ParameterImage image = session.ReadBlock();
+    ParameterImage image = driver.ReadBlock();
     // Every value passes before the first is written: one refusal writes nothing.
     std::vector<PlannedWrite> writes;
     for (const Assignment& assignment : assignments) writes.push_back(Plan(assignment, image[ModelCode]));
@@ -79,7 +79,9 @@ ExitCode RunSet(CommandContext& context) {
                              .arg(QString::fromLatin1(setting.name), write.assignment->text,
                                   QString::fromStdString(ValueText(setting, write.cap->largest))));
         const std::uint16_t word = WithField(setting, image[setting.word], write.field);
-        session.WriteRegister(RegisterAddress(setting.word), word);
+        driver.RunAnswered([&](OperationEnd end) {
+            driver.Core().entry.WriteWord(setting.word, word, driver.Retries(), std::move(end));
+        });
         image[setting.word] = word;  // echoed: the next setting of the same word builds on it
         QJsonObject entry = ValueJson(setting, word);
         entry.insert(QStringLiteral("name"), QString::fromLatin1(setting.name));

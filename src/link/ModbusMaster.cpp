@@ -86,9 +86,7 @@ bool ModbusMaster::Transmit(const Queued& next) {
     if (observer_) observer_->FrameSent(next.frame);
     if (!taken) return false;
     const Clock::time_point now = now_();
-    const std::chrono::milliseconds timeout =
-        ExchangeTimeout(next.frame.length, ReplyBytes(next.request), baud_, next.request.shortestTimeout,
-                        next.request.turnaroundAllowance);
+    const std::chrono::milliseconds timeout = ReplyTimeout(next.request);
     onLine_ = next;
     ++exchanges_;
     heardBytes_ = false;
@@ -98,6 +96,12 @@ bool ModbusMaster::Transmit(const Queued& next) {
     assembler_.Reset();
     timer_.Start(timeout);
     return true;
+}
+
+std::chrono::milliseconds ModbusMaster::ReplyTimeout(const Request& request) const {
+    const int requestBytes = RequestFrame(slaveAddress_, request).length;
+    if (replyTimeout_) return ExchangeTimeout(requestBytes, ReplyBytes(request), baud_, *replyTimeout_, std::chrono::milliseconds(0));
+    return ExchangeTimeout(requestBytes, ReplyBytes(request), baud_, request.shortestTimeout);
 }
 
 void ModbusMaster::ReceiveBytes(const std::uint8_t* bytes, std::uint16_t length) {

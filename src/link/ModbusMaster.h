@@ -49,6 +49,11 @@ public:
     void SetBaudRate(unsigned baud);
     unsigned BaudRate() const { return baud_; }
     void SetObserver(LineObserver* observer) { observer_ = observer; }
+    // A wait for every reply that the operator chose, in place of each request's own: it stands
+    // as given unless the exchange's bytes alone take longer. Empty: each request's own.
+    void SetReplyTimeout(std::optional<std::chrono::milliseconds> timeout) { replyTimeout_ = timeout; }
+    // How long the master waits for the reply to `request` at the port's rate.
+    std::chrono::milliseconds ReplyTimeout(const Request& request) const;
 
     // Starts a chain of the operator's, abandoning the one that was running.
     Chain NewChain();
@@ -98,6 +103,7 @@ private:
     LineObserver* observer_ = nullptr;
     std::uint8_t slaveAddress_ = 0;
     unsigned baud_ = 9600;
+    std::optional<std::chrono::milliseconds> replyTimeout_;
 
     Chain chain_ = 0;
     Chain lastChainSent_ = 0;  // the chain of the last request queued

@@ -22,7 +22,6 @@ struct Request {
     // The master waits for the reply at least this long, and longer where the exchange's line
     // time at the port's rate and the allowance for the driver's turnaround need it.
     std::chrono::milliseconds shortestTimeout{0};
-    std::chrono::milliseconds turnaroundAllowance = TurnaroundAllowance;
 };
 
 // A read of `count` registers from `address`; the reply is awaited at least 200 ms.

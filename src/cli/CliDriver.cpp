@@ -1,0 +1,69 @@
+#include "cli/CliDriver.h"
+
+#include <QEventLoop>
+
+#include <memory>
+
+#include "cli/ExitCode.h"
+#include "cli/FailureText.h"
+#include "cli/StopSignals.h"
+
+namespace bldcfg {
+namespace {
+
+constexpr std::size_t NoSampleRing = 1;  // the command line keeps no samples
+
+}  // namespace
+
+CliDriver::CliDriver(const LinkSettings& settings)
+    : settings_(settings), core_({port_, lineTimer_, searchTimer_, monitorWaitTimer_, *this}, NoSampleRing) {
+    core_.UseDriver(settings_.address, static_cast<unsigned>(settings_.baud));
+    if (settings_.timeoutMs) core_.master.SetReplyTimeout(std::chrono::milliseconds(*settings_.timeoutMs));
+    port_.onReceived = [this](const std::uint8_t* bytes, std::uint16_t length) { core_.ReceiveBytes(bytes, length); };
+    lineTimer_.onExpired = [this] { core_.LineTimerExpired(); };
+    searchTimer_.onExpired = [this] { core_.SearchTimerExpired(); };
+    monitorWaitTimer_.onExpired = [this] { core_.MonitorWaitExpired(); };
+}
+
+void CliDriver::Open() {
+    port_.portName = settings_.port;
+    port_.baudRate = settings_.baud;
+    try {
+        port_.Open();
+    } catch (const SerialPortError& error) {
+        throw CliError(ExitCode::NoReply, error.what());
+    }
+}
+
+// The end lives beside the wait: a stop request may leave the wait before the operation has
+// ended, and the end may still come later.
+OperationResult CliDriver::Run(const std::function<void(OperationEnd end)>& operation) {
+    if (StopRequested()) throw ExchangeInterrupted{};
+    struct Wait {
+        std::optional<OperationResult> result;
+        QEventLoop loop;
+    };
+    const auto wait = std::make_shared<Wait>();
+    QuitOnStop(wait->loop);
+    operation([wait](const OperationResult& result) {
+        wait->result = result;
+        wait->loop.quit();
+    });
+    if (!wait->result) wait->loop.exec();
+    if (!wait->result) throw ExchangeInterrupted{};
+    return *wait->result;
+}
+
+OperationResult CliDriver::RunAnswered(const std::function<void(OperationEnd end)>& operation) {
+    const OperationResult result = Run(operation);
+    if (result.end == OperationResult::End::NoGoodReply)
+        throw CliError(ExitCode::NoReply, FailureText(result, settings_, core_.master.ReplyTimeout(result.failedRequest)));
+    return result;
+}
+
+const ParameterImage& CliDriver::ReadBlock() {
+    RunAnswered([this](OperationEnd end) { core_.commands.ReadBlock(Retries(), std::move(end)); });
+    return core_.image;
+}
+
+}  // namespace bldcfg

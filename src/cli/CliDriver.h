@@ -1,0 +1,75 @@
+#pragma once
+// One driver on one port for the command line: the core over SerialPort and the Qt timers, and a
+// runner that starts an operation of the core and waits on a local event loop for its end. The
+// commands send no request of their own: every exchange is an operation's.
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "link/QtLineTimer.h"
+#include "link/QtReplyTimer.h"
+#include "link/QtSingleShotTimer.h"
+#include "link/SerialPort.h"
+#include "ops/DriverCore.h"
+
+namespace bldcfg {
+
+struct LinkSettings {
+    QString port;
+    int baud = 9600;
+    std::uint8_t address = 1;
+    // The wait for each reply, unless the exchange's bytes alone take longer. Empty: the
+    // master's own, which allows for the driver's turnaround too.
+    std::optional<int> timeoutMs;
+    int retries = 3;
+};
+
+// Thrown when a stop request ended or forestalled a wait: the operation has no end.
+struct ExchangeInterrupted {};
+
+class CliDriver : private OperatorView {
+public:
+    explicit CliDriver(const LinkSettings& settings);
+    CliDriver(const CliDriver&) = delete;
+    CliDriver& operator=(const CliDriver&) = delete;
+
+    // Throws CliError(NoReply) with the system's reason when the port cannot be opened.
+    void Open();
+
+    DriverCore& Core() { return core_; }
+    const ParameterImage& Image() const { return core_.image; }
+    // How often a request without a good reply is sent again.
+    Repetitions Retries() const { return {settings_.retries, nullptr}; }
+
+    // Starts `operation`, handing it the end to report to, and waits for that end.
+    OperationResult Run(const std::function<void(OperationEnd end)>& operation);
+    // The same; an operation that got no good reply throws CliError(NoReply) naming what happened.
+    OperationResult RunAnswered(const std::function<void(OperationEnd end)>& operation);
+    // The block read into the image.
+    const ParameterImage& ReadBlock();
+
+    // The gauge moved: the upload's progress.
+    std::function<void()> onProgress;
+
+private:
+    // The command line has no boxes: each command tells its result itself.
+    void ShowMessage(const OperatorText&) override {}
+    void SetProgress(int) override {
+        if (onProgress) onProgress();
+    }
+    void ShowImage() override {}
+    void ShowSettings() override {}
+    void AppendTransmitLog(const std::string&) override {}
+
+    const LinkSettings settings_;
+    SerialPort port_;
+    QtLineTimer lineTimer_;
+    QtReplyTimer searchTimer_;
+    QtSingleShotTimer monitorWaitTimer_;
+    DriverCore core_;
+};
+
+}  // namespace bldcfg
