@@ -236,6 +236,7 @@ void PtyServer::Respond(const FrameBytes& request, Clock::time_point requestEnd)
         if (options_.noiseAtOtherBaud && WaitUntil(Clock::now() + Turnaround())) Send(LineNoise, sizeof LineNoise);
         return;
     }
+    if (options_.onRequest) options_.onRequest(request);
     TickModel();
     FrameBytes reply = model_.Handle(request);
     if (reply.empty()) return;

@@ -36,6 +36,8 @@ struct PtyOptions {
     std::string linkPath;  // kept as a symbolic link to the device while it exists
     // Given a line of text for each collision on the paced line, on the server's thread.
     std::function<void(const std::string&)> log;
+    // Given each request the driver takes in at its rate, before it answers, on the server's thread.
+    std::function<void(const FrameBytes& request)> onRequest;
 };
 
 class PtyServer {
