@@ -2,11 +2,8 @@
 
 #include <QEventLoop>
 
-#include <memory>
-
 #include "cli/ExitCode.h"
 #include "cli/FailureText.h"
-#include "cli/StopSignals.h"
 
 namespace bldcfg {
 namespace {
@@ -35,23 +32,16 @@ void CliDriver::Open() {
     }
 }
 
-// The end lives beside the wait: a stop request may leave the wait before the operation has
-// ended, and the end may still come later.
+// Every operation ends: each of its requests gets a reply, a damaged one, or its time-out.
 OperationResult CliDriver::Run(const std::function<void(OperationEnd end)>& operation) {
-    if (StopRequested()) throw ExchangeInterrupted{};
-    struct Wait {
-        std::optional<OperationResult> result;
-        QEventLoop loop;
-    };
-    const auto wait = std::make_shared<Wait>();
-    QuitOnStop(wait->loop);
-    operation([wait](const OperationResult& result) {
-        wait->result = result;
-        wait->loop.quit();
+    std::optional<OperationResult> result;
+    QEventLoop loop;
+    operation([&](const OperationResult& end) {
+        result = end;
+        loop.quit();
     });
-    if (!wait->result) wait->loop.exec();
-    if (!wait->result) throw ExchangeInterrupted{};
-    return *wait->result;
+    if (!result) loop.exec();
+    return *result;
 }
 
 OperationResult CliDriver::RunAnswered(const std::function<void(OperationEnd end)>& operation) {

@@ -27,9 +27,6 @@ struct LinkSettings {
     int retries = 3;
 };
 
-// Thrown when a stop request ended or forestalled a wait: the operation has no end.
-struct ExchangeInterrupted {};
-
 class CliDriver : private OperatorView {
 public:
     explicit CliDriver(const LinkSettings& settings);
