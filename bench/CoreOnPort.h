@@ -10,12 +10,12 @@
 #include <functional>
 #include <string>
 
-#include "link/ModbusMaster.h"
-#include "link/QtLineTimer.h"
-#include "link/SerialPort.h"
-#include "ops/DriveCommands.h"
+#include "modbus/ModbusMaster.h"
+#include "serial/QtLineTimer.h"
+#include "serial/SerialPort.h"
+#include "ops/commands/DriveCommands.h"
 #include "ops/OperatorLink.h"
-#include "ops/ParameterUpload.h"
+#include "ops/files/ParameterUpload.h"
 #include "params/Registers.h"
 
 namespace bldcfg::bench {

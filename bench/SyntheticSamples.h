@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ops/MonitorSample.h"
+#include "ops/monitoring/MonitorSample.h"
 #include "params/Registers.h"
 
 namespace bldcfg::bench {

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "ops/ParameterFile.h"
+#include "ops/files/ParameterFile.h"
 #include "sim/VirtualDriver.h"
 
 extern char** environ;

@@ -14,8 +14,8 @@
 
 #include <unistd.h>
 
-#include "link/ModbusCrc16.h"
-#include "link/ModbusMaster.h"
+#include "modbus/ModbusCrc16.h"
+#include "modbus/ModbusMaster.h"
 #include "params/Registers.h"
 
 namespace bldcfg {

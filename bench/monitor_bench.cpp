@@ -27,10 +27,10 @@
 #include "CoreOnPort.h"
 #include "LibmodbusPoll.h"
 #include "PacedLine.h"
-#include "link/QtSingleShotTimer.h"
-#include "ops/CsvRecorder.h"
-#include "ops/PollSchedule.h"
-#include "ops/SampleRing.h"
+#include "serial/QtSingleShotTimer.h"
+#include "ops/monitoring/CsvRecorder.h"
+#include "ops/monitoring/PollSchedule.h"
+#include "ops/monitoring/SampleRing.h"
 
 namespace bldcfg::bench {
 namespace {

@@ -17,10 +17,10 @@
 
 #include "BenchSupport.h"
 #include "CoreOnPort.h"
-#include "link/LineTime.h"
-#include "link/QtSingleShotTimer.h"
-#include "ops/ParameterEntry.h"
-#include "ops/PollSchedule.h"
+#include "modbus/LineTime.h"
+#include "serial/QtSingleShotTimer.h"
+#include "ops/entry/ParameterEntry.h"
+#include "ops/monitoring/PollSchedule.h"
 #include "sim/VirtualDriver.h"
 
 namespace bldcfg::bench {

@@ -26,7 +26,7 @@
 
 #include "BenchSupport.h"
 #include "CoreOnPort.h"
-#include "link/RequestFrames.h"
+#include "modbus/RequestFrames.h"
 #include "sim/VirtualDriver.h"
 
 namespace bldcfg::bench {

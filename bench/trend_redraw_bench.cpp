@@ -17,7 +17,7 @@
 
 #include "SyntheticSamples.h"
 #include "WindowBench.h"
-#include "ops/SampleRing.h"
+#include "ops/monitoring/SampleRing.h"
 #include "params/Registers.h"
 #include "ui/TrendPlot.h"
 

@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "link/ModbusMaster.h"
+#include "modbus/ModbusMaster.h"
 #include "ops/OperatorLink.h"
 
 namespace bldcfg {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "link/ConnectionSettings.h"
+#include "settings/ConnectionSettings.h"
 
 namespace bldcfg {
 namespace {

@@ -11,7 +11,7 @@
 
 #include <unistd.h>
 
-#include "ops/ParameterFile.h"
+#include "ops/files/ParameterFile.h"
 
 namespace bldcfg {
 namespace {

@@ -9,10 +9,10 @@
 #include <functional>
 #include <optional>
 
-#include "link/QtLineTimer.h"
-#include "link/QtReplyTimer.h"
-#include "link/QtSingleShotTimer.h"
-#include "link/SerialPort.h"
+#include "serial/QtLineTimer.h"
+#include "serial/QtReplyTimer.h"
+#include "serial/QtSingleShotTimer.h"
+#include "serial/SerialPort.h"
 #include "ops/DriverCore.h"
 
 namespace bldcfg {

@@ -5,7 +5,7 @@
 #include "cli/CommandContext.h"
 #include "cli/Commands.h"
 #include "cli/ValueReport.h"
-#include "ops/DriveCommands.h"
+#include "ops/commands/DriveCommands.h"
 
 namespace bldcfg {
 namespace {

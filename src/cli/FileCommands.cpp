@@ -6,12 +6,12 @@
 
 #include "cli/CommandContext.h"
 #include "cli/DriveControl.h"
-#include "ops/DriveCommands.h"
+#include "ops/commands/DriveCommands.h"
 #include "cli/Progress.h"
 #include "cli/ValueReport.h"
-#include "ops/ParameterFile.h"
-#include "ops/ParameterUpload.h"
-#include "ops/SettingsComparison.h"
+#include "ops/files/ParameterFile.h"
+#include "ops/files/ParameterUpload.h"
+#include "ops/files/SettingsComparison.h"
 
 namespace bldcfg {
 namespace {

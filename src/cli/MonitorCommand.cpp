@@ -12,8 +12,8 @@
 #include "cli/CommandContext.h"
 #include "cli/StopSignals.h"
 #include "cli/ValueReport.h"
-#include "ops/CsvRecorder.h"
-#include "ops/PollSchedule.h"
+#include "ops/monitoring/CsvRecorder.h"
+#include "ops/monitoring/PollSchedule.h"
 
 namespace bldcfg {
 namespace {

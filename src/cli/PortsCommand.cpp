@@ -3,7 +3,7 @@
 #include <QJsonArray>
 
 #include "cli/CommandContext.h"
-#include "link/PortList.h"
+#include "serial/PortList.h"
 
 namespace bldcfg {
 namespace {

@@ -13,10 +13,10 @@
 #include <string>
 
 #include "cli/StopSignals.h"
-#include "link/QtReplyTimer.h"
-#include "link/SerialPort.h"
-#include "ops/DriverScan.h"
-#include "ops/ScanPlan.h"
+#include "serial/QtReplyTimer.h"
+#include "serial/SerialPort.h"
+#include "ops/search/DriverScan.h"
+#include "ops/search/ScanPlan.h"
 
 namespace bldcfg {
 

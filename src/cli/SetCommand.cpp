@@ -5,7 +5,7 @@
 
 #include "cli/CommandContext.h"
 #include "cli/ValueReport.h"
-#include "ops/EntryValues.h"
+#include "ops/entry/EntryValues.h"
 #include "params/Conversions.h"
 
 namespace bldcfg {

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "link/ModbusMaster.h"
+#include "modbus/ModbusMaster.h"
 
 namespace bldcfg {
 

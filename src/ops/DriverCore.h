@@ -9,18 +9,18 @@
 #include <cstdint>
 #include <functional>
 
-#include "link/ModbusMaster.h"
-#include "link/Seams.h"
-#include "link/SingleShotTimer.h"
+#include "modbus/ModbusMaster.h"
+#include "modbus/Seams.h"
+#include "modbus/SingleShotTimer.h"
 #include "ops/ConnectionRecovery.h"
-#include "ops/CsvRecorder.h"
-#include "ops/DriveCommands.h"
-#include "ops/DriverSearch.h"
+#include "ops/monitoring/CsvRecorder.h"
+#include "ops/commands/DriveCommands.h"
+#include "ops/search/DriverSearch.h"
 #include "ops/OperatorLink.h"
-#include "ops/ParameterEntry.h"
-#include "ops/ParameterUpload.h"
-#include "ops/PollSchedule.h"
-#include "ops/SampleRing.h"
+#include "ops/entry/ParameterEntry.h"
+#include "ops/files/ParameterUpload.h"
+#include "ops/monitoring/PollSchedule.h"
+#include "ops/monitoring/SampleRing.h"
 #include "params/Registers.h"
 
 namespace bldcfg {

@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
-#include "link/Transaction.h"
-#include "ops/SettingsComparison.h"
+#include "modbus/Transaction.h"
+#include "ops/files/SettingsComparison.h"
 
 namespace bldcfg {
 

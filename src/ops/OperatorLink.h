@@ -13,9 +13,10 @@
 #include <functional>
 #include <memory>
 
-#include "link/ModbusMaster.h"
-#include "link/Seams.h"
-#include "link/Transaction.h"
+#include "modbus/ModbusMaster.h"
+#include "modbus/Seams.h"
+#include "ops/OperatorView.h"
+#include "modbus/Transaction.h"
 #include "ops/OperationResult.h"
 #include "params/Registers.h"
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "link/RequestFrames.h"
+#include "modbus/RequestFrames.h"
 #include "sim/DriverSettings.h"
 
 namespace bldcfg {

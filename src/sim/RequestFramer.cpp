@@ -1,6 +1,6 @@
 #include "sim/RequestFramer.h"
 
-#include "link/RequestFrames.h"
+#include "modbus/RequestFrames.h"
 
 namespace bldcfg {
 namespace {

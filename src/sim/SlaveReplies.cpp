@@ -1,6 +1,6 @@
 #include "sim/SlaveReplies.h"
 
-#include "link/RequestFrames.h"
+#include "modbus/RequestFrames.h"
 
 namespace bldcfg {
 

@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "link/Language.h"
+#include "settings/Language.h"
 
 namespace bldcfg {
 

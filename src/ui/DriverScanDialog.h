@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <QString>
 
-#include "ops/DriverSearch.h"
+#include "ops/search/DriverSearch.h"
 
 class QLabel;
 class QListWidget;

@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include "ops/EntryValues.h"
+#include "ops/entry/EntryValues.h"
 
 namespace bldcfg {
 namespace {

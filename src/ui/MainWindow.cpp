@@ -20,7 +20,7 @@
 #include <iterator>
 #include <utility>
 
-#include "ops/EntryValues.h"
+#include "ops/entry/EntryValues.h"
 #include "params/Conversions.h"
 #include "ui/Application.h"
 #include "ui/DriverScanDialog.h"

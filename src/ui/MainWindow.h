@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "link/PortList.h"
-#include "link/PortReopener.h"
-#include "link/QtLineTimer.h"
-#include "link/QtReplyTimer.h"
-#include "link/QtSingleShotTimer.h"
-#include "link/SettingsFile.h"
-#include "link/SerialPort.h"
+#include "serial/PortList.h"
+#include "serial/PortReopener.h"
+#include "serial/QtLineTimer.h"
+#include "serial/QtReplyTimer.h"
+#include "serial/QtSingleShotTimer.h"
+#include "settings/SettingsFile.h"
+#include "serial/SerialPort.h"
 #include "ops/DriverCore.h"
 #include "params/Display.h"
 #include "params/Registers.h"

@@ -10,9 +10,9 @@
 
 #include <functional>
 
-#include "ops/CsvRecorder.h"
-#include "ops/PollSchedule.h"
-#include "ops/SampleRing.h"
+#include "ops/monitoring/CsvRecorder.h"
+#include "ops/monitoring/PollSchedule.h"
+#include "ops/monitoring/SampleRing.h"
 #include "ui/TrendPlot.h"
 
 class QComboBox;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "ops/EntryValues.h"
+#include "ops/entry/EntryValues.h"
 #include "params/ParameterTable.h"
 #include "ui/Application.h"
 #include "ui/EntryKeys.h"

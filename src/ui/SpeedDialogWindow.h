@@ -14,7 +14,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "ops/InputModeDialogs.h"
+#include "ops/entry/SpeedDialog.h"
 
 class QKeyEvent;
 

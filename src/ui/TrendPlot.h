@@ -16,7 +16,7 @@
 #include <functional>
 #include <optional>
 
-#include "ops/SampleRing.h"
+#include "ops/monitoring/SampleRing.h"
 #include "ui/TrendChannels.h"
 #include "ui/ValueRangeIndex.h"
 

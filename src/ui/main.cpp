@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "link/SettingsFile.h"
+#include "settings/SettingsFile.h"
 #include "ui/Application.h"
 #include "ui/FirstPaintReport.h"
 #include "ui/MainWindow.h"

@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ops/ParameterFile.h"
+#include "ops/files/ParameterFile.h"
 #include "sim/SimTestSupport.h"
 #include "sim/VirtualDriver.h"
 

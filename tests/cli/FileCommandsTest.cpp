@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "CliTestSupport.h"
-#include "ops/ParameterUpload.h"
+#include "ops/files/ParameterUpload.h"
 #include "sim/DriverSettings.h"
 
 namespace bldcfg {

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "CliTestSupport.h"
-#include "ops/CsvRecorder.h"
+#include "ops/monitoring/CsvRecorder.h"
 
 namespace bldcfg {
 namespace {

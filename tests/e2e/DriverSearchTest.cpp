@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "E2eSupport.h"
-#include "link/QtReplyTimer.h"
-#include "ops/DriverSearch.h"
+#include "serial/QtReplyTimer.h"
+#include "ops/search/DriverSearch.h"
 #include "sim/VirtualDriver.h"
 
 namespace bldcfg {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "E2eSupport.h"
-#include "ops/InputModeDialogs.h"
+#include "ops/entry/SpeedDialog.h"
 #include "sim/DriverSettings.h"
 #include "sim/FaultInjector.h"
 #include "sim/VirtualDriver.h"

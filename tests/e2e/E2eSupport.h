@@ -18,15 +18,15 @@
 #include <vector>
 
 #include "fakes/Fakes.h"
-#include "link/ModbusMaster.h"
-#include "link/PortReopener.h"
-#include "link/QtLineTimer.h"
-#include "link/SerialPort.h"
+#include "modbus/ModbusMaster.h"
+#include "serial/PortReopener.h"
+#include "serial/QtLineTimer.h"
+#include "serial/SerialPort.h"
 #include "ops/ConnectionRecovery.h"
-#include "ops/DriveCommands.h"
+#include "ops/commands/DriveCommands.h"
 #include "ops/OperatorLink.h"
-#include "ops/ParameterEntry.h"
-#include "ops/ParameterUpload.h"
+#include "ops/entry/ParameterEntry.h"
+#include "ops/files/ParameterUpload.h"
 #include "params/Registers.h"
 
 namespace bldcfg::testing {

@@ -9,7 +9,7 @@
 #include "E2eSupport.h"
 #include "LibmodbusSlave.h"
 #include "NullModem.h"
-#include "ops/InputModeDialogs.h"
+#include "ops/entry/SpeedDialog.h"
 
 namespace bldcfg {
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "E2eSupport.h"
-#include "link/QtSingleShotTimer.h"
-#include "ops/InputModeDialogs.h"
-#include "ops/PollSchedule.h"
+#include "serial/QtSingleShotTimer.h"
+#include "ops/entry/SpeedDialog.h"
+#include "ops/monitoring/PollSchedule.h"
 #include "sim/DriverSettings.h"
 #include "sim/SimTestSupport.h"
 #include "sim/VirtualDriver.h"

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "E2eSupport.h"
-#include "link/QtSingleShotTimer.h"
-#include "ops/CsvRecorder.h"
-#include "ops/PollSchedule.h"
+#include "serial/QtSingleShotTimer.h"
+#include "ops/monitoring/CsvRecorder.h"
+#include "ops/monitoring/PollSchedule.h"
 #include "sim/VirtualDriver.h"
 
 namespace bldcfg {

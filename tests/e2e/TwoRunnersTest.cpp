@@ -14,9 +14,9 @@
 
 #include "E2eSupport.h"
 #include "cli/CliDriver.h"
-#include "link/QtLineTimer.h"
-#include "link/QtReplyTimer.h"
-#include "link/QtSingleShotTimer.h"
+#include "serial/QtLineTimer.h"
+#include "serial/QtReplyTimer.h"
+#include "serial/QtSingleShotTimer.h"
 #include "ops/DriverCore.h"
 #include "sim/VirtualDriver.h"
 

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "E2eSupport.h"
-#include "link/QtSingleShotTimer.h"
-#include "ops/PollSchedule.h"
+#include "serial/QtSingleShotTimer.h"
+#include "ops/monitoring/PollSchedule.h"
 #include "sim/DriverSettings.h"
 #include "sim/VirtualDriver.h"
 

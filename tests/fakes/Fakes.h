@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "link/Seams.h"
-#include "link/SingleShotTimer.h"
+#include "modbus/Seams.h"
+#include "ops/OperatorView.h"
+#include "modbus/SingleShotTimer.h"
 #include "params/Registers.h"
 
 namespace bldcfg::testing {

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "fakes/Fakes.h"
-#include "link/ModbusMaster.h"
+#include "modbus/ModbusMaster.h"
 
 namespace bldcfg::testing {
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "ops/ConnectionRecovery.h"
-#include "ops/DriveCommands.h"
-#include "ops/ParameterEntry.h"
-#include "ops/ParameterFile.h"
-#include "ops/ParameterUpload.h"
-#include "ParameterTestSupport.h"
+#include "ops/commands/DriveCommands.h"
+#include "ops/entry/ParameterEntry.h"
+#include "ops/files/ParameterFile.h"
+#include "ops/files/ParameterUpload.h"
+#include "ops/ParameterTestSupport.h"
 
 namespace bldcfg {
 namespace {

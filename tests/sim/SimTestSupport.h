@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "fakes/Fakes.h"
-#include "link/RequestFrames.h"
+#include "modbus/RequestFrames.h"
 #include "sim/SlaveReplies.h"
 
 namespace bldcfg::testing {

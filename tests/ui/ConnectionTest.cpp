@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "UiTestSupport.h"
-#include "link/SerialPort.h"
+#include "serial/SerialPort.h"
 #include "ui/MainWindow.h"
 
 namespace bldcfg {

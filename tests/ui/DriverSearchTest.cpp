@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "DriverWindow.h"
-#include "ops/ScanPlan.h"
+#include "ops/search/ScanPlan.h"
 #include "ui/DriverScanDialog.h"
 #include "ui/MainWindow.h"
 

@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "DriverWindow.h"
-#include "ops/ParameterFile.h"
-#include "ops/ParameterUpload.h"
+#include "ops/files/ParameterFile.h"
+#include "ops/files/ParameterUpload.h"
 #include "sim/DriverSettings.h"
 #include "sim/FaultInjector.h"
 #include "sim/VirtualDriver.h"

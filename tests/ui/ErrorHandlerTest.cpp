@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "UiTestSupport.h"
-#include "link/SerialPort.h"
+#include "serial/SerialPort.h"
 #include "params/Conversions.h"
 
 namespace bldcfg {

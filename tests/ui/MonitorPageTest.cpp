@@ -21,7 +21,7 @@
 #include <memory>
 
 #include "DriverWindow.h"
-#include "link/RequestFrames.h"
+#include "modbus/RequestFrames.h"
 #include "params/Conversions.h"
 #include "params/Display.h"
 #include "params/ParameterTable.h"

@@ -14,8 +14,8 @@
 #include <memory>
 
 #include "DriverWindow.h"
-#include "link/PortReopener.h"
-#include "ops/CsvRecorder.h"
+#include "serial/PortReopener.h"
+#include "ops/monitoring/CsvRecorder.h"
 #include "sim/VirtualDriver.h"
 #include "ui/MainWindow.h"
 

@@ -1,7 +1,7 @@
 #include <QTest>
 
 #include "UiTestSupport.h"
-#include "link/QtReplyTimer.h"
+#include "serial/QtReplyTimer.h"
 
 namespace bldcfg {
 

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "UiTestSupport.h"
-#include "link/SettingsFile.h"
+#include "settings/SettingsFile.h"
 #include "ui/MainWindow.h"
 
 namespace bldcfg {

@@ -1,0 +1,154 @@
+#include "ops/files/ParameterUpload.h"
+
+#include <string>
+#include <vector>
+
+#include "ops/commands/DriveCommands.h"
+#include "ops/files/ParameterFile.h"
+#include "ops/files/SettingsComparison.h"
+#include "params/ParameterTable.h"
+
+namespace bldcfg {
+namespace {
+
+constexpr int GaugeMaximum = 100;
+constexpr int UploadCount = static_cast<int>(UploadTable.size());
+
+// The value as the window shows it: a list's item, or the number with its unit.
+OperatorText WindowValue(const ParameterInfo& parameter, const ParameterImage& image) {
+    if (parameter.scale == Scale::Choice) {
+        const std::string item = ChoiceCaption(parameter.id, image);
+        if (!item.empty()) return OperatorText(item.c_str());
+    }
+    return OperatorText::Plain(TextWithUnit(parameter.id, image));
+}
+
+// "上传校验失败:" and a line a register: "速度限制: 写入 3000 RPM, 读回 1000 RPM".
+OperatorText MismatchReport(const std::vector<UploadMismatch>& mismatches, const ParameterImage& written,
+                            const ParameterImage& readBack) {
+    OperatorText report(QT_TRANSLATE_NOOP("OperatorText", "上传校验失败:"));
+    for (const UploadMismatch& mismatch : mismatches) {
+        const ParameterInfo& parameter = *mismatch.parameter;
+        report.AddLine(OperatorText(QT_TRANSLATE_NOOP("OperatorText", "%1: 写入 %2, 读回 %3"))
+                           .Arg(OperatorText::CaptionName(parameter.caption))
+                           .Arg(WindowValue(parameter, written))
+                           .Arg(WindowValue(parameter, readBack)));
+    }
+    return report;
+}
+
+}  // namespace
+
+ParameterUpload::ParameterUpload(OperatorLink& link, ParameterImage& image, OperatorView& view)
+    : link_(link), image_(image), view_(view) {}
+
+void ParameterUpload::Upload(const ParameterImage& source, UploadOptions options, Repetitions repetitions,
+                             OperationEnd end) {
+    source_ = &source;
+    options_ = options;
+    repetitions_ = repetitions;
+    end_ = std::move(end);
+    uploadIndex = 0;
+    chain_ = link_.Begin();
+    if (!options_.save || options_.force) {
+        UploadNextParameter();
+        return;
+    }
+    // A save is refused on a running drive: that is known before anything is written.
+    link_.SendRepeated(
+        chain_, ReadRequest(BlockStart, BlockWords), repetitions_,
+        [this, chain = chain_](const Outcome&) {
+            if (!link_.IsCurrent(chain)) return;
+            if (DriveStopped(image_)) {
+                UploadNextParameter();
+                return;
+            }
+            OperationResult refused;
+            refused.end = OperationResult::End::Refused;
+            Finish(refused);
+        },
+        [this](const OperationResult& result) { Finish(result); });
+}
+
+void ParameterUpload::UploadNextParameter() {
+    if (!link_.IsCurrent(chain_)) return;
+    if (uploadIndex >= UploadCount) {
+        AfterWrites();
+        return;
+    }
+    const UploadEntry& entry = UploadTable[static_cast<std::size_t>(uploadIndex)];
+    written_[entry.word] = (*source_)[entry.word];
+    ++uploadIndex;
+    view_.SetProgress(GaugeMaximum * uploadIndex / UploadCount);
+    link_.SendRepeated(
+        chain_, WriteRequest(entry.address, written_[entry.word]), repetitions_,
+        [this](const Outcome&) { UploadNextParameter(); }, [this](const OperationResult& result) { Finish(result); });
+}
+
+// The block read back is in the image and on show: the driver's values are what the operator
+// sees. The gauge stays at 100 meanwhile.
+void ParameterUpload::AfterWrites() {
+    if (!options_.verify && !options_.save) return Finish(OperationResult{});
+    link_.SendRepeated(
+        chain_, ReadRequest(BlockStart, BlockWords), repetitions_, [this](const Outcome&) { Verified(); },
+        [this](const OperationResult& result) { Finish(result); });
+}
+
+void ParameterUpload::Verified() {
+    if (!link_.IsCurrent(chain_)) return;
+    OperationResult result;
+    if (options_.verify) result.mismatches = VerifyUpload(written_, image_);
+    if (!result.mismatches.empty()) {
+        result.end = OperationResult::End::Mismatch;
+        return Finish(result);
+    }
+    if (!options_.save) return Finish(result);
+    link_.SendRepeated(
+        chain_, WriteRequest(RegisterAddress(ModelCode), SaveEepromCommand), repetitions_,
+        [this, result](const Outcome&) mutable {
+            result.saved = true;
+            Finish(result);
+        },
+        [this](const OperationResult& failed) { Finish(failed); });
+}
+
+void ParameterUpload::Finish(const OperationResult& result) {
+    if (end_) end_(result);
+}
+
+void ParameterUpload::LoadAndUpload(const std::filesystem::path& path) {
+    const FileResult loaded = LoadParameterFile(path, image_);
+    if (!loaded.ok) {
+        view_.ShowMessage(OperatorText(QT_TRANSLATE_NOOP("OperatorText", "参数文件装载失败: %1")).Arg(ReasonText(loaded)));
+        return;
+    }
+    view_.ShowSettings();
+    view_.SetProgress(0);
+    Upload(image_, UploadOptions{}, {}, [this](const OperationResult& result) { ReportToWindow(result); });
+}
+
+// A read-back that gets no good reply is a time-out, whether or not a byte came.
+void ParameterUpload::ReportToWindow(const OperationResult& result) {
+    switch (result.end) {
+    case OperationResult::End::Done:
+    case OperationResult::End::Refused:
+        return;
+    case OperationResult::End::Mismatch:
+        view_.ShowMessage(MismatchReport(result.mismatches, written_, image_));
+        return;
+    case OperationResult::End::NoGoodReply:
+        if (result.failedRequest.function == ReadHoldingRegisters && result.failure.kind != OutcomeKind::NotSent)
+            link_.ReportTimeout();
+        else
+            link_.Report(result);
+        return;
+    }
+}
+
+void ParameterUpload::SaveToFile(const std::filesystem::path& path) {
+    const FileResult saved = SaveParameterFile(path, image_);
+    if (!saved.ok)
+        view_.ShowMessage(OperatorText(QT_TRANSLATE_NOOP("OperatorText", "参数文件保存失败: %1")).Arg(ReasonText(saved)));
+}
+
+}  // namespace bldcfg

@@ -1,0 +1,362 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ops/commands/DriveCommands.h"
+#include "ops/entry/ParameterEntry.h"
+#include "ops/files/ParameterFile.h"
+#include "ops/files/ParameterUpload.h"
+#include "ops/monitoring/PollSchedule.h"
+#include "ops/ParameterTestSupport.h"
+
+namespace bldcfg {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Bytes;
+using testing::ReadReply;
+
+const Bytes ReadBlock = testing::Hex("01 03 80 00 00 20 6D D2");
+
+// The core with the schedule on the fake line, at 115200 baud, and a driver that answers when
+// the test says so.
+struct PollScheduleTest : ::testing::Test, testing::LineRig {
+    testing::FakeWaitTimer waitTimer;
+    DriveCommands commands{link, image, view};
+    ParameterEntry entry{link, image, view};
+    ParameterUpload upload{link, image, view};
+    std::unique_ptr<PollSchedule> schedule =
+        std::make_unique<PollSchedule>(link, image, waitTimer, clocks.Steady(), clocks.Wall());
+
+    ParameterImage driverWords = testing::ImageFrom(0x0100);
+    std::vector<MonitorSample> samples;
+    int missed = 0;
+    int portClosed = 0;
+
+    PollScheduleTest() {
+        master.SetBaudRate(115200);
+        schedule->onSample = [this](const MonitorSample& sample) { samples.push_back(sample); };
+        schedule->onMissed = [this](const Outcome&) { ++missed; };
+        schedule->onPortClosed = [this] { ++portClosed; };
+    }
+
+    // The driver's answer to request `n` (from 1): the block for a read, the echo for a write.
+    Bytes ReplyTo(std::size_t n) const {
+        const Bytes& request = line.sent.at(n - 1);
+        return request[1] == 0x03 ? ReadReply(driverWords) : request;
+    }
+    // The driver answers the request on the line, and the next one goes out after the quiet.
+    void AnswerLast() {
+        Quiet();
+        Feed(ReplyTo(line.sent.size()));
+        Quiet();
+    }
+    // The exchange on the line ends with `bytes` or nothing, and the next one goes out.
+    void EndWithout(const Bytes& bytes) {
+        const std::size_t sent = line.sent.size();
+        Feed(bytes);
+        while (master.Exchanging() && line.sent.size() == sent) Expire();
+        Quiet();
+    }
+    void ExpireWait() {
+        ASSERT_TRUE(waitTimer.pending);
+        waitTimer.pending = false;
+        schedule->WaitTimerExpired();
+        Quiet();
+    }
+    std::size_t Reads() const {
+        std::size_t reads = 0;
+        for (const Bytes& frame : line.sent) reads += frame == ReadBlock;
+        return reads;
+    }
+    bool ReadingNow() const { return master.Exchanging() && line.sent.back() == ReadBlock; }
+    double SecondsSince(std::chrono::steady_clock::time_point start) const {
+        return std::chrono::duration<double>(clocks.steady - start).count();
+    }
+};
+
+TEST_F(PollScheduleTest, BackToBackEachReplyIsASampleAndSendsTheNextRead) {
+    const auto start = clocks.steady;
+    schedule->Start();
+    ASSERT_EQ(line.sent, std::vector<Bytes>{ReadBlock});
+    for (int n = 1; n <= 3; ++n) {
+        clocks.Advance(8ms);
+        driverWords[FeedbackSpeed] = static_cast<std::uint16_t>(n);
+        const double seconds = SecondsSince(start);
+        AnswerLast();
+        ASSERT_EQ(samples.size(), static_cast<std::size_t>(n));
+        EXPECT_EQ(samples.back().words, driverWords);
+        EXPECT_DOUBLE_EQ(samples.back().seconds, seconds);
+        EXPECT_EQ(Reads(), static_cast<std::size_t>(n + 1));
+        EXPECT_TRUE(ReadingNow()) << "the next read follows 1.75 ms of quiet";
+    }
+    const PollStatus status = schedule->Status();
+    EXPECT_EQ(status.samples, 3);
+    EXPECT_EQ(status.missedReplies, 0);
+    EXPECT_EQ(image, driverWords);  // the page follows every sample
+    EXPECT_TRUE(view.messages.empty());
+}
+
+TEST_F(PollScheduleTest, IntervalIsFromReadToReadAndAReadLongerThanItIsFollowedAtOnce) {
+    schedule->SetInterval(50);
+    schedule->Start();
+    clocks.Advance(8ms);
+    AnswerLast();
+    EXPECT_EQ(Reads(), 1u);
+    ASSERT_TRUE(waitTimer.pending);
+    EXPECT_EQ(waitTimer.milliseconds, 42);
+    clocks.Advance(42ms);
+    ExpireWait();
+    EXPECT_EQ(Reads(), 2u);
+    clocks.Advance(60ms);
+    AnswerLast();
+    EXPECT_EQ(Reads(), 3u);
+
+    clocks.Advance(8ms);
+    AnswerLast();
+    schedule->SetInterval(1000);
+    EXPECT_EQ(waitTimer.milliseconds, 991);  // the read went out after 1.75 ms of quiet, 8 ms ago
+    schedule->SetInterval(0);  // back to back: the wait is over
+    Quiet();
+    EXPECT_EQ(Reads(), 4u);
+}
+
+TEST_F(PollScheduleTest, ReplyTimeoutCoversTheExchangeAtTheBaudRate) {
+    const struct {
+        unsigned baud;
+        int timeoutMs;
+    } cases[] = {{115200, 200}, {9600, 200}, {4800, 261}, {2400, 421}, {1200, 742}};
+    for (const auto& c : cases) {
+        master.SetBaudRate(c.baud);
+        EXPECT_EQ(schedule->ReplyTimeoutMs(), c.timeoutMs) << c.baud;
+    }
+    schedule->Start();
+    EXPECT_EQ(timer.after, 742ms);
+}
+
+// Silent, cut short, damaged or refused by an exception: each is one missed reply, never a box,
+// and the next read goes out at once and is sampled.
+TEST_F(PollScheduleTest, EveryFaultIsOneMissedReplyAndTheNextReadSucceeds) {
+    const Bytes reply = ReadReply(testing::ImageFrom(0x0100));
+    Bytes damaged = reply;
+    damaged[30] ^= 0x01;
+    const std::vector<std::pair<std::string, Bytes>> faults = {
+        {"silent", {}},
+        {"short", Bytes(reply.begin(), reply.begin() + 34)},
+        {"bad CRC", damaged},
+        {"exception", testing::Hex("01 83 04 40 F3")},
+    };
+    std::vector<OutcomeKind> kinds;
+    schedule->onMissed = [&](const Outcome& outcome) {
+        ++missed;
+        kinds.push_back(outcome.kind);
+    };
+    schedule->Start();
+    int expectedMissed = 0;
+    for (const auto& [name, bytes] : faults) {
+        EndWithout(bytes);
+        EXPECT_EQ(missed, ++expectedMissed) << name;
+        ASSERT_TRUE(ReadingNow()) << name;
+        const std::size_t before = samples.size();
+        AnswerLast();
+        EXPECT_EQ(samples.size(), before + 1) << name;
+    }
+    EXPECT_EQ(kinds, (std::vector<OutcomeKind>{OutcomeKind::NoReply, OutcomeKind::NoReply, OutcomeKind::Damaged,
+                                               OutcomeKind::Exception}));
+    EXPECT_EQ(schedule->Status().missedReplies, 4);
+    EXPECT_TRUE(view.messages.empty());
+}
+
+TEST_F(PollScheduleTest, SilentDriverIsPolledOnWithoutEnd) {
+    schedule->Start();
+    for (int n = 0; n < 60; ++n) EndWithout({});
+    EXPECT_EQ(missed, 60);
+    EXPECT_EQ(Reads(), 61u);
+    EXPECT_TRUE(view.messages.empty());
+    EXPECT_DOUBLE_EQ(schedule->Status().secondsSinceSample, 12.0);
+    EXPECT_EQ(schedule->Status().samplesPerSecond, 0.0);
+}
+
+// The operator's entry waits for our read on the line, then goes before the next read; its echo
+// commits it, and the schedule reads again after the quiet.
+TEST_F(PollScheduleTest, EntryGoesOutBetweenTwoReadsAndMonitoringResumes) {
+    schedule->Start();
+    entry.EnterPressed(EntryField::SpeedKp, "100");
+    EXPECT_EQ(line.sent.size(), 1u);
+    AnswerLast();
+    EXPECT_EQ(samples.size(), 1u);
+    ASSERT_EQ(line.sent.size(), 2u);
+    EXPECT_EQ(line.sent.back(), testing::WriteFrame(0x8006, 100));
+    AnswerLast();
+    EXPECT_EQ(image[SpeedKp], 100);
+    EXPECT_TRUE(ReadingNow());
+    AnswerLast();
+    EXPECT_EQ(samples.size(), 2u);
+    EXPECT_EQ(missed, 0);
+}
+
+// A command and its refresh both go before the next read; the refresh is no sample.
+TEST_F(PollScheduleTest, CommandChainsIntoItsRefreshBeforeTheScheduleReadsAgain) {
+    schedule->Start();
+    commands.DisableDrive();
+    AnswerLast();  // our read
+    AnswerLast();  // the command's echo
+    ASSERT_EQ(line.sent.size(), 3u);
+    EXPECT_EQ(line.sent.back(), ReadBlock) << "the command's refresh";
+    AnswerLast();
+    EXPECT_EQ(samples.size(), 1u);
+    EXPECT_EQ(line.sent.size(), 4u);
+    EXPECT_TRUE(ReadingNow());
+    AnswerLast();
+    EXPECT_EQ(samples.size(), 2u);
+}
+
+TEST_F(PollScheduleTest, SilentReadAllKeepsItsRetriesAndItsBoxThenMonitoringGoesOn) {
+    schedule->Start();
+    AnswerLast();
+    commands.ReadDriver(false);
+    AnswerLast();  // the read on the line when the operator clicked
+    for (int n = 0; n < 51; ++n) EndWithout({});
+    EXPECT_EQ(view.messages, std::vector<std::string>{"通信超时"});
+    EXPECT_EQ(Reads(), 2u + 51u + 1u);  // the read-all's 51 requests, then the schedule's read
+    EXPECT_TRUE(ReadingNow());
+    EXPECT_EQ(missed, 0);
+    EXPECT_EQ(samples.size(), 2u);
+}
+
+TEST_F(PollScheduleTest, UploadRunsToItsReadBackBeforeTheNextRead) {
+    testing::ScratchFolder folder;
+    ASSERT_TRUE(SaveParameterFile(folder / "p.esp", testing::ImageFrom(0x0200)).ok);
+    schedule->SetInterval(100);
+    schedule->Start();
+    AnswerLast();
+    upload.LoadAndUpload(folder / "p.esp");
+    Quiet();
+    for (std::size_t n = 0; n < UploadTable.size(); ++n) {
+        ASSERT_FALSE(ReadingNow());
+        AnswerLast();
+    }
+    ASSERT_TRUE(ReadingNow()) << "the upload's read-back";
+    driverWords = testing::ImageFrom(0x0200);
+    AnswerLast();
+    EXPECT_EQ(line.sent.size(), 1u + UploadTable.size() + 1u);
+    EXPECT_EQ(samples.size(), 1u) << "the read-back is the upload's, not a sample";
+    clocks.Advance(100ms);
+    ExpireWait();
+    EXPECT_TRUE(ReadingNow());
+}
+
+// A write that is never answered, or whose echo is damaged, ends at its time-out or its reply;
+// monitoring resumes after it.
+TEST_F(PollScheduleTest, UnansweredOrDamagedOperatorWriteResumesMonitoring) {
+    schedule->Start();
+    AnswerLast();
+    for (const bool damagedEcho : {false, true}) {
+        entry.EnterPressed(EntryField::SpeedKi, "7");
+        AnswerLast();  // the schedule's read on the line
+        ASSERT_EQ(line.sent.back(), testing::WriteFrame(0x8007, 7));
+        Bytes echo = line.sent.back();
+        echo.back() ^= 0xFF;
+        EndWithout(damagedEcho ? echo : Bytes{});
+        EXPECT_TRUE(ReadingNow()) << damagedEcho;
+        AnswerLast();
+    }
+    EXPECT_EQ(view.messages, std::vector<std::string>{"返回帧格式错误!"});
+    EXPECT_EQ(samples.size(), 5u);
+    EXPECT_EQ(missed, 0);
+}
+
+TEST_F(PollScheduleTest, StartWaitsForAnOperationInProgress) {
+    entry.EnterPressed(EntryField::SpeedKp, "5");
+    schedule->Start();
+    EXPECT_EQ(Reads(), 0u);
+    AnswerLast();
+    EXPECT_TRUE(ReadingNow());
+}
+
+TEST_F(PollScheduleTest, ClosedPortStopsTheScheduleAfterTheLastSample) {
+    std::vector<std::string> events;
+    schedule->onSample = [&](const MonitorSample&) { events.push_back("sample"); };
+    schedule->onPortClosed = [&] { events.push_back("port closed"); };
+    schedule->Start();
+    line.open = false;  // the port closes while the reply is on its way
+    AnswerLast();
+    EXPECT_EQ(events, (std::vector<std::string>{"sample", "port closed"}));
+    EXPECT_FALSE(schedule->IsRunning());
+    EXPECT_FALSE(waitTimer.pending);
+    EXPECT_TRUE(view.messages.empty());
+}
+
+// A box opened by the receiver of a sample runs a nested event loop, in which the next reply
+// comes in: monitoring goes on.
+TEST_F(PollScheduleTest, BoxOpenedForASampleLetsMonitoringGoOn) {
+    schedule->onSample = [this](const MonitorSample& sample) {
+        samples.push_back(sample);
+        if (samples.size() == 1) AnswerLast();
+    };
+    schedule->Start();
+    AnswerLast();
+    EXPECT_EQ(samples.size(), 2u);
+    EXPECT_EQ(Reads(), 3u);
+    EXPECT_TRUE(ReadingNow());
+}
+
+TEST_F(PollScheduleTest, StopLetsTheReadInFlightEndSilently) {
+    schedule->Start();
+    schedule->Stop();
+    EndWithout({});
+    EXPECT_FALSE(master.Busy());
+    schedule->Start();  // a fresh start reads at once and counts from zero
+    AnswerLast();
+    schedule->Stop();
+    AnswerLast();
+    EXPECT_EQ(samples.size(), 1u);
+    EXPECT_EQ(missed, 0);
+    EXPECT_EQ(Reads(), 3u);
+    EXPECT_FALSE(master.Busy());
+    EXPECT_TRUE(view.messages.empty());
+}
+
+// A run paused while the line is gone goes on when resumed: its samples' seconds follow those
+// before the pause, and its counters go on, where a fresh start begins both anew.
+TEST_F(PollScheduleTest, ResumeGoesOnWithTheRunsTimeAndCounts) {
+    const auto start = clocks.steady;
+    schedule->Start();
+    clocks.Advance(8ms);
+    AnswerLast();
+    schedule->Stop();
+    EndWithout({});
+    clocks.Advance(5s);
+    schedule->Resume();
+    ASSERT_TRUE(ReadingNow());
+    clocks.Advance(8ms);
+    const double seconds = SecondsSince(start);
+    AnswerLast();
+    ASSERT_EQ(samples.size(), 2u);
+    EXPECT_DOUBLE_EQ(samples.back().seconds, seconds);
+    EXPECT_GT(seconds, 5.016);
+    EXPECT_EQ(schedule->Status().samples, 2);
+    EXPECT_EQ(schedule->Status().missedReplies, 0) << "the read the pause cut off is no miss";
+
+    schedule->Resume();  // running: nothing happens
+    EXPECT_EQ(Reads(), 4u);
+    schedule->Stop();
+    EndWithout({});
+    schedule->Start();
+    AnswerLast();
+    EXPECT_DOUBLE_EQ(samples.back().seconds, 0.0);
+    EXPECT_EQ(schedule->Status().samples, 1);
+}
+
+TEST_F(PollScheduleTest, ReadInFlightOutlivesTheSchedule) {
+    schedule->Start();
+    schedule.reset();
+    EndWithout({});
+    EXPECT_FALSE(master.Busy());
+    EXPECT_TRUE(view.messages.empty());
+}
+
+}  // namespace
+}  // namespace bldcfg
