@@ -1,5 +1,6 @@
 // The core over SerialPort and the Qt reply timer against the virtual driver on its pseudo-terminal:
-// every road of a transaction, from the operator's action to the driver's registers and back.
+// every road of a transaction, from the operator's action to the driver's registers and back, on
+// the instant line and on the paced half-duplex line at 9600 and 1200 baud.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "E2eSupport.h"
+#include "LineKind.h"
 #include "ops/entry/SpeedDialog.h"
 #include "sim/DriverSettings.h"
 #include "sim/FaultInjector.h"
@@ -20,26 +22,29 @@ namespace {
 
 using testing::WaitUntil;
 
-struct DriverSession : ::testing::Test {
+struct DriverSession : ::testing::TestWithParam<testing::LineKind> {
+    const testing::LineKind& lineKind = GetParam();
     QTemporaryDir folder;
     std::unique_ptr<VirtualDriver> driver;
     testing::CoreOnPort core;
 
     void SetUp() override { Connect({}); }
+    void TearDown() override { lineKind.ExpectNoCollision(*driver); }
 
     void Connect(const VirtualDriverOptions& options) {
         core.serialPort.Close();
+        if (driver) lineKind.ExpectNoCollision(*driver);
         driver.reset();
-        driver = std::make_unique<VirtualDriver>(options);
-        core.Open(driver->PortName());
+        driver = std::make_unique<VirtualDriver>(lineKind.Options(options));
+        core.Open(driver->PortName(), lineKind.PortBaud());
     }
     RegisterModel& Model() { return driver->Model(); }
     std::string StateFile() const { return folder.filePath("eeprom.txt").toStdString(); }
 };
 
-TEST_F(DriverSession, ReadAllFillsTheImageWithTheDriversBlock) {
+TEST_P(DriverSession, ReadAllFillsTheImageWithTheDriversBlock) {
     core.ReadAll();
-    ASSERT_TRUE(WaitUntil([&] { return core.view.Gauge() == 100; }));
+    ASSERT_TRUE(WaitUntil([&] { return core.view.Gauge() == 100; }, lineKind.deadline));
     ASSERT_TRUE(core.Settle());
 
     // The driver's live values move only when it handles a request, so its block is still the
@@ -53,10 +58,10 @@ TEST_F(DriverSession, ReadAllFillsTheImageWithTheDriversBlock) {
     EXPECT_EQ(core.commands.retryCount, 0);
 }
 
-TEST_F(DriverSession, EnteredValueReachesTheImageWithTheDriversEcho) {
+TEST_P(DriverSession, EnteredValueReachesTheImageWithTheDriversEcho) {
     core.entry.EnterPressed(EntryField::SpeedKp, "321");
     EXPECT_EQ(core.image[SpeedKp], 0) << "nothing is stored before the echo";
-    ASSERT_TRUE(WaitUntil([&] { return core.image[SpeedKp] == 321; }));
+    ASSERT_TRUE(WaitUntil([&] { return core.image[SpeedKp] == 321; }, lineKind.deadline));
     ASSERT_TRUE(core.Settle());
 
     EXPECT_EQ(Model().Register(SpeedKp), 321);
@@ -65,13 +70,13 @@ TEST_F(DriverSession, EnteredValueReachesTheImageWithTheDriversEcho) {
 
     // A selection list takes the same road.
     core.entry.SelectInputMode(4);
-    ASSERT_TRUE(WaitUntil([&] { return core.image[InputMode] == 4; }));
+    ASSERT_TRUE(WaitUntil([&] { return core.image[InputMode] == 4; }, lineKind.deadline));
     EXPECT_EQ(Model().Register(InputMode), 4);
 }
 
-TEST_F(DriverSession, CommandsShowTheDriversNewStateThroughTheRefreshRead) {
+TEST_P(DriverSession, CommandsShowTheDriversNewStateThroughTheRefreshRead) {
     core.commands.DisableDrive();  // software disable
-    ASSERT_TRUE(WaitUntil([&] { return (core.image[StatusWord] & SoftwareDisableBit) != 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return (core.image[StatusWord] & SoftwareDisableBit) != 0; }, lineKind.deadline));
     ASSERT_TRUE(core.Settle());
     ASSERT_EQ(core.line.sent.size(), 2u);
     EXPECT_EQ(core.line.sent[0], testing::Hex("01 06 80 0C 00 40 61 F9"));
@@ -82,21 +87,21 @@ TEST_F(DriverSession, CommandsShowTheDriversNewStateThroughTheRefreshRead) {
     // An alarm raised meanwhile goes with the enable, and the refresh shows it gone.
     Model().RaiseAlarm(2);
     core.commands.EnableDrive();  // software enable
-    ASSERT_TRUE(WaitUntil([&] { return core.view.displays == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return core.view.displays == 2; }, lineKind.deadline));
     EXPECT_EQ(core.image[StatusWord], 0);
     EXPECT_EQ(Model().Register(StatusWord), 0);
     EXPECT_TRUE(core.view.messages.empty());
     EXPECT_EQ(core.view.Gauge(), 100);
 }
 
-TEST_F(DriverSession, EepromSaveWaitsForTheDriveToStop) {
+TEST_P(DriverSession, EepromSaveWaitsForTheDriveToStop) {
     VirtualDriverOptions options;
     options.driver.stateFile = StateFile();
     Connect(options);
 
     // Running: the save is refused after the read, and nothing is written.
     core.commands.SaveToEeprom();
-    ASSERT_TRUE(WaitUntil([&] { return !core.view.messages.empty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !core.view.messages.empty(); }, lineKind.deadline));
     ASSERT_TRUE(core.Settle());
     EXPECT_EQ(core.view.messages, std::vector<std::string>{"请按\"软件禁能\"停机后再保存EEPROM"});
     EXPECT_EQ(core.line.sent.size(), 1u);
@@ -105,11 +110,11 @@ TEST_F(DriverSession, EepromSaveWaitsForTheDriveToStop) {
     // Stopped by the software disable: the save command follows the read, and a restarted driver
     // comes up with the setting entered before.
     core.entry.EnterPressed(EntryField::SpeedKi, "77");
-    ASSERT_TRUE(WaitUntil([&] { return core.image[SpeedKi] == 77; }));
+    ASSERT_TRUE(WaitUntil([&] { return core.image[SpeedKi] == 77; }, lineKind.deadline));
     core.commands.DisableDrive();
-    ASSERT_TRUE(WaitUntil([&] { return core.view.displays == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return core.view.displays == 2; }, lineKind.deadline));
     core.commands.SaveToEeprom();
-    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(QString::fromStdString(StateFile())); }));
+    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(QString::fromStdString(StateFile())); }, lineKind.deadline));
     ASSERT_TRUE(core.Settle());
     EXPECT_EQ(core.line.sent.back(), testing::Hex("01 06 80 00 00 01 61 CA"));
     EXPECT_EQ(core.view.messages.size(), 1u) << "no message confirms the save";
@@ -119,14 +124,14 @@ TEST_F(DriverSession, EepromSaveWaitsForTheDriveToStop) {
     EXPECT_EQ(Model().Register(SpeedKi), 77);
 }
 
-TEST_F(DriverSession, UploadFromAParameterFileLeavesTheDriverWithItsSettings) {
+TEST_P(DriverSession, UploadFromAParameterFileLeavesTheDriverWithItsSettings) {
     const ParameterImage file = testing::UploadFileImage();
     const std::filesystem::path path = folder.filePath("drive.esp").toStdString();
     testing::WriteParameterFile(path, file);
     const ParameterImage before = Model().Registers();
 
     core.upload.LoadAndUpload(path);
-    ASSERT_TRUE(WaitUntil([&] { return core.view.displays == 1; })) << "the block read back";
+    ASSERT_TRUE(WaitUntil([&] { return core.view.displays == 1; }, lineKind.deadline)) << "the block read back";
     ASSERT_TRUE(core.Settle());
 
     EXPECT_EQ(core.upload.uploadIndex, 24);
@@ -155,7 +160,7 @@ TEST_F(DriverSession, UploadFromAParameterFileLeavesTheDriverWithItsSettings) {
 // A driver that keeps less than it was told while echoing every write: the read-back after the
 // upload names each setting that did not stick, with both values in its unit, and the image
 // then holds what the driver holds.
-TEST_F(DriverSession, UploadVerificationReportsWhatAClampingDriverKept) {
+TEST_P(DriverSession, UploadVerificationReportsWhatAClampingDriverKept) {
     ParameterImage file = Model().Registers();
     file[AnalogPwmMaxSpeed] = 1000;
     file[InternalSpeed] = 1000;
@@ -167,7 +172,7 @@ TEST_F(DriverSession, UploadVerificationReportsWhatAClampingDriverKept) {
     Model().SetFault(FaultMode::Clamp);
 
     core.upload.LoadAndUpload(path);
-    ASSERT_TRUE(WaitUntil([&] { return !core.view.messages.empty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !core.view.messages.empty(); }, lineKind.deadline));
     ASSERT_TRUE(core.Settle());
     EXPECT_EQ(core.view.messages, std::vector<std::string>{"上传校验失败:\n"
                                                            "速度限制: 写入 3000 RPM, 读回 600 RPM\n"
@@ -179,11 +184,11 @@ TEST_F(DriverSession, UploadVerificationReportsWhatAClampingDriverKept) {
     EXPECT_EQ(core.view.Gauge(), 100);
 }
 
-TEST_F(DriverSession, MultiSpeedConfirmWritesTheEightSegmentsInOneRequest) {
+TEST_P(DriverSession, MultiSpeedConfirmWritesTheEightSegmentsInOneRequest) {
     SpeedDialog dialog(DecodedSegmentSpeeds, core.link, core.image, core.view);
     const std::vector<std::string> rpm = {"120", "240", "360", "480", "600", "720", "840", "960"};
     dialog.Confirm(rpm);
-    ASSERT_TRUE(WaitUntil([&] { return core.view.Gauge() == 100; }));
+    ASSERT_TRUE(WaitUntil([&] { return core.view.Gauge() == 100; }, lineKind.deadline));
     ASSERT_TRUE(core.Settle());
 
     ASSERT_EQ(core.line.sent.size(), 1u);
@@ -195,6 +200,8 @@ TEST_F(DriverSession, MultiSpeedConfirmWritesTheEightSegmentsInOneRequest) {
     for (std::size_t n = 0; n < SegmentCount; ++n) EXPECT_EQ(Model().Register(SegmentSpeed + n), raw[n]) << "segment " << n;
     EXPECT_TRUE(core.view.messages.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Line, DriverSession, ::testing::ValuesIn(testing::LineKinds), testing::LineName);
 
 }  // namespace
 }  // namespace bldcfg

@@ -2,7 +2,8 @@
 // repetitions, a single write, a command with its refresh read, and the upload after a load.
 // The driver starts failing just before a chosen request leaves, for a bounded number of replies.
 // Each case waits for its outcome, then lets the core come to rest, so that a repetition, a
-// message or a commit that must not come has had its chance to show.
+// message or a commit that must not come has had its chance to show. Every case runs on the
+// instant line and on the paced half-duplex line at 9600 and 1200 baud.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -11,9 +12,11 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "E2eSupport.h"
+#include "LineKind.h"
 #include "sim/DriverSettings.h"
 #include "sim/VirtualDriver.h"
 
@@ -47,11 +50,15 @@ struct Fault {
     std::size_t atFrame;
 };
 
-struct FaultFixture {
-    VirtualDriver driver;
+// A table's case on a line.
+template <typename Case>
+struct FaultFixture : ::testing::TestWithParam<std::tuple<Case, testing::LineKind>> {
+    const testing::LineKind& lineKind = std::get<1>(this->GetParam());
+    VirtualDriver driver{lineKind.Options()};
     testing::CoreOnPort core;
 
-    FaultFixture() { core.Open(driver.PortName()); }
+    FaultFixture() { core.Open(driver.PortName(), lineKind.PortBaud()); }
+    void TearDown() override { lineKind.ExpectNoCollision(driver); }
 
     void Inject(const Fault& fault) {
         core.line.beforeSend = [this, fault](std::size_t number, const testing::Bytes&) {
@@ -64,7 +71,8 @@ struct FaultFixture {
         return {view.messages, view.gauge.empty() ? std::nullopt : std::optional<int>(view.gauge.back()), core.line.sent.size()};
     }
 
-    // Waits until `reached` holds, then until the core is at rest.
+    // Waits until `reached` holds, then until the core is at rest. 20 s on every line: four times
+    // the slowest case, the upload with its read-back at 1200 baud.
     void Finish(const std::function<bool()>& reached) {
         ASSERT_TRUE(testing::WaitUntil(reached, std::chrono::seconds(20)))
             << "stuck at " << ::testing::PrintToString(Observed());
@@ -73,8 +81,14 @@ struct FaultFixture {
 };
 
 template <typename Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
-    return info.param.name;
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<Case, testing::LineKind>>& info) {
+    return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+}
+
+// Each case of a table on every line.
+template <typename... Cases>
+auto OnEveryLine(const Cases&... cases) {
+    return ::testing::Combine(::testing::Values(cases...), ::testing::ValuesIn(testing::LineKinds));
 }
 
 // The read of the block, "将数据读入计算机".
@@ -89,10 +103,10 @@ struct ReadAllCase {
 };
 void PrintTo(const ReadAllCase& c, std::ostream* out) { *out << c.name; }
 
-struct ReadAllUnderFault : FaultFixture, ::testing::TestWithParam<ReadAllCase> {};
+struct ReadAllUnderFault : FaultFixture<ReadAllCase> {};
 
 TEST_P(ReadAllUnderFault, EndsAsTheProtocolSays) {
-    const ReadAllCase& c = GetParam();
+    const ReadAllCase& c = std::get<0>(GetParam());
     Inject(c.fault);
     core.commands.retryCount = c.retriesBefore;
     core.ReadAll();
@@ -113,7 +127,7 @@ TEST_P(ReadAllUnderFault, EndsAsTheProtocolSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, ReadAllUnderFault,
-    ::testing::Values(
+    OnEveryLine(
         // Two reads lost, the third answered: the repetitions count on.
         ReadAllCase{"SilentTwice", {FaultMode::Silent, 2, 1}, {{}, 100, 3}, true, 2},
         // The last repetitions, then one message; the count starts again. From a count of 48 the
@@ -143,10 +157,10 @@ struct WriteCase {
 };
 void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.name; }
 
-struct SingleWriteUnderFault : FaultFixture, ::testing::TestWithParam<WriteCase> {};
+struct SingleWriteUnderFault : FaultFixture<WriteCase> {};
 
 TEST_P(SingleWriteUnderFault, CommitsOnlyAValidEcho) {
-    const WriteCase& c = GetParam();
+    const WriteCase& c = std::get<0>(GetParam());
     Inject(c.fault);
     const std::uint16_t factory = driver.Model().Register(SpeedKp);
     core.entry.EnterPressed(EntryField::SpeedKp, "321");
@@ -161,7 +175,7 @@ TEST_P(SingleWriteUnderFault, CommitsOnlyAValidEcho) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, SingleWriteUnderFault,
-    ::testing::Values(
+    OnEveryLine(
         // No byte back: the write ends at its time-out without a word.
         WriteCase{"Silent", {FaultMode::Silent, 1, 1}, {{}, std::nullopt, 1}, false, true},
         WriteCase{"DamagedCrc", {FaultMode::BadCrc, 1, 1}, {{SingleEchoCrcError}, std::nullopt, 1}, false, true},
@@ -181,10 +195,10 @@ struct CommandCase {
 };
 void PrintTo(const CommandCase& c, std::ostream* out) { *out << c.name; }
 
-struct CommandUnderFault : FaultFixture, ::testing::TestWithParam<CommandCase> {};
+struct CommandUnderFault : FaultFixture<CommandCase> {};
 
 TEST_P(CommandUnderFault, TheImageLearnsNothingWithoutAValidRefresh) {
-    const CommandCase& c = GetParam();
+    const CommandCase& c = std::get<0>(GetParam());
     Inject(c.fault);
     core.commands.DisableDrive();
     const auto carriedOut = [&] { return (driver.Model().Register(StatusWord) & SoftwareDisableBit) != 0; };
@@ -198,7 +212,7 @@ TEST_P(CommandUnderFault, TheImageLearnsNothingWithoutAValidRefresh) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, CommandUnderFault,
-    ::testing::Values(
+    OnEveryLine(
         // The echo fails: no refresh read goes out.
         CommandCase{"EchoSilent", {FaultMode::Silent, 1, 1}, {{}, std::nullopt, 1}, true},
         CommandCase{"EchoDamagedCrc", {FaultMode::BadCrc, 1, 1}, {{SingleEchoCrcError}, std::nullopt, 1}, true},
@@ -222,7 +236,7 @@ struct UploadCase {
 };
 void PrintTo(const UploadCase& c, std::ostream* out) { *out << c.name; }
 
-struct UploadUnderFault : FaultFixture, ::testing::TestWithParam<UploadCase> {
+struct UploadUnderFault : FaultFixture<UploadCase> {
     QTemporaryDir folder;
     const ParameterImage file = testing::UploadFileImage();
     const ParameterImage factory = driver.Model().Registers();
@@ -239,7 +253,7 @@ struct UploadUnderFault : FaultFixture, ::testing::TestWithParam<UploadCase> {
 };
 
 TEST_P(UploadUnderFault, StallsWithTheLoadedImage) {
-    const UploadCase& c = GetParam();
+    const UploadCase& c = std::get<0>(GetParam());
     const std::filesystem::path path = folder.filePath("drive.esp").toStdString();
     testing::WriteParameterFile(path, file);
     Inject({c.mode, 1, 6});
@@ -254,7 +268,7 @@ TEST_P(UploadUnderFault, StallsWithTheLoadedImage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, UploadUnderFault,
-    ::testing::Values(
+    OnEveryLine(
         // Without an echo the upload stops at its step, without a word.
         UploadCase{"Silent", FaultMode::Silent, {{}, 25, 6}, 6},
         UploadCase{"DamagedCrc", FaultMode::BadCrc, {{SingleEchoCrcError}, 25, 6}, 6},

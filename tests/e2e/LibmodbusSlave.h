@@ -14,12 +14,13 @@
 
 namespace bldcfg::testing {
 
-// libmodbus serving holding registers 0x8000 to 0x801F as slave 1 on a thread of its own.
+// libmodbus serving holding registers 0x8000 to 0x801F as slave 1 on a thread of its own, its
+// port at `baud`.
 class LibmodbusSlave {
 public:
-    explicit LibmodbusSlave(const std::string& device)
+    explicit LibmodbusSlave(const std::string& device, unsigned baud = 115200)
         : mapping_(modbus_mapping_new_start_address(0, 0, 0, 0, BlockStart, BlockWords, 0, 0)),
-          context_(modbus_new_rtu(device.c_str(), 115200, 'N', 8, 1)) {
+          context_(modbus_new_rtu(device.c_str(), static_cast<int>(baud), 'N', 8, 1)) {
         if (mapping_ == nullptr || context_ == nullptr || modbus_set_slave(context_, 1) != 0) return;
         // The serving loop looks at the stop flag whenever no request has come for this long.
         modbus_set_indication_timeout(context_, 0, 50000);

@@ -1,5 +1,6 @@
 // An independent Modbus RTU slave, libmodbus, on the other end of a pseudo-terminal line: the
-// core reads the block and writes single and multiple registers to it as it does to the driver.
+// core reads the block and writes single and multiple registers to it as it does to the driver;
+// over an instant null modem, and over one that takes each byte's line time at 9600 and 1200 baud.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -8,6 +9,7 @@
 
 #include "E2eSupport.h"
 #include "LibmodbusSlave.h"
+#include "LineKind.h"
 #include "NullModem.h"
 #include "ops/entry/SpeedDialog.h"
 
@@ -25,22 +27,23 @@ ParameterImage DistinctWords() {
     return words;
 }
 
-struct LibmodbusAsSlave : ::testing::Test {
-    NullModem line;
-    LibmodbusSlave slave{line.PathB()};
+struct LibmodbusAsSlave : ::testing::TestWithParam<testing::LineKind> {
+    const testing::LineKind& lineKind = GetParam();
+    NullModem line{lineKind.baud};
+    LibmodbusSlave slave{line.PathB(), lineKind.PortBaud()};
     testing::CoreOnPort core;
 
     void SetUp() override {
         ASSERT_TRUE(line.IsValid());
         ASSERT_TRUE(slave.IsServing()) << modbus_strerror(errno);
         slave.SetRegisters(DistinctWords());
-        core.Open(line.PathA());
+        core.Open(line.PathA(), lineKind.PortBaud());
     }
 };
 
-TEST_F(LibmodbusAsSlave, ReadAllFillsTheImageWithTheSlavesRegisters) {
+TEST_P(LibmodbusAsSlave, ReadAllFillsTheImageWithTheSlavesRegisters) {
     core.ReadAll();
-    ASSERT_TRUE(WaitUntil([&] { return core.view.Gauge() == 100; }));
+    ASSERT_TRUE(WaitUntil([&] { return core.view.Gauge() == 100; }, lineKind.deadline));
     ASSERT_TRUE(core.Settle());
     EXPECT_EQ(core.image, DistinctWords());
     EXPECT_EQ(core.view.displays, 1);
@@ -48,24 +51,24 @@ TEST_F(LibmodbusAsSlave, ReadAllFillsTheImageWithTheSlavesRegisters) {
     EXPECT_EQ(core.line.sent.size(), 1u) << "no repetition";
 }
 
-TEST_F(LibmodbusAsSlave, SingleWriteEchoCommitsTheValueAndACommandRefreshes) {
+TEST_P(LibmodbusAsSlave, SingleWriteEchoCommitsTheValueAndACommandRefreshes) {
     core.entry.EnterPressed(EntryField::SpeedKi, "4660");  // SpeedKi, 0x1234
-    ASSERT_TRUE(WaitUntil([&] { return core.image[SpeedKi] == 0x1234; }));
+    ASSERT_TRUE(WaitUntil([&] { return core.image[SpeedKi] == 0x1234; }, lineKind.deadline));
     EXPECT_EQ(slave.Registers()[SpeedKi], 0x1234);
 
     core.commands.DisableDrive();  // software disable, then the read of the block
-    ASSERT_TRUE(WaitUntil([&] { return core.view.displays == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return core.view.displays == 1; }, lineKind.deadline));
     ASSERT_TRUE(core.Settle());
     EXPECT_EQ(core.image[StatusWord], SoftwareDisableBit);
     EXPECT_EQ(core.image, slave.Registers());
     EXPECT_TRUE(core.view.messages.empty());
 }
 
-TEST_F(LibmodbusAsSlave, MultipleWriteEchoIsAccepted) {
+TEST_P(LibmodbusAsSlave, MultipleWriteEchoIsAccepted) {
     SpeedDialog dialog(DecodedSegmentSpeeds, core.link, core.image, core.view);
     const std::vector<std::string> rpm = {"60", "600", "1200", "1800", "2400", "3000", "3600", "39321"};
     dialog.Confirm(rpm);
-    ASSERT_TRUE(WaitUntil([&] { return core.view.Gauge() == 100; }));
+    ASSERT_TRUE(WaitUntil([&] { return core.view.Gauge() == 100; }, lineKind.deadline));
     ASSERT_TRUE(core.Settle());
 
     EXPECT_EQ(core.line.sent.at(0).at(1), 0x10);
@@ -76,6 +79,8 @@ TEST_F(LibmodbusAsSlave, MultipleWriteEchoIsAccepted) {
     EXPECT_EQ(registers[SegmentSpeed + SegmentCount], DistinctWords()[SegmentSpeed + SegmentCount]) << "nor after them";
     EXPECT_TRUE(core.view.messages.empty()) << "a correct echo is not a checksum error";
 }
+
+INSTANTIATE_TEST_SUITE_P(Line, LibmodbusAsSlave, ::testing::ValuesIn(testing::LineKinds), testing::LineName);
 
 }  // namespace
 }  // namespace bldcfg

@@ -1,6 +1,7 @@
 // The line goes away, as when the adapter is pulled out, and comes back under the same name: the
 // program claims nothing it has not done, shows a transaction that was cut off as a time-out
-// once, and reopens the port by itself when the device is back.
+// once, and reopens the port by itself when the device is back; on the instant line and on the
+// paced half-duplex line at 9600 and 1200 baud.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -9,8 +10,9 @@
 #include <memory>
 
 #include "E2eSupport.h"
-#include "serial/QtSingleShotTimer.h"
+#include "LineKind.h"
 #include "ops/monitoring/PollSchedule.h"
+#include "serial/QtSingleShotTimer.h"
 #include "sim/DriverSettings.h"
 #include "sim/VirtualDriver.h"
 
@@ -22,7 +24,8 @@ using testing::WaitUntil;
 const std::string Timeout = "通信超时";
 
 // A virtual driver behind a symbolic link, which the test removes and makes again.
-struct VanishingLine : ::testing::Test {
+struct VanishingLine : ::testing::TestWithParam<testing::LineKind> {
+    const testing::LineKind& lineKind = GetParam();
     QTemporaryDir folder;
     VirtualDriverOptions options;
     std::unique_ptr<VirtualDriver> driver;
@@ -30,30 +33,33 @@ struct VanishingLine : ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
+        options = lineKind.Options();
         options.line.linkPath = folder.filePath("ttyDriver").toStdString();
         driver = std::make_unique<VirtualDriver>(options);
-        core.Open(options.line.linkPath);
+        core.Open(options.line.linkPath, lineKind.PortBaud());
     }
+    void TearDown() override { lineKind.ExpectNoCollision(*driver); }
     void Unplug() {
         driver->Server().Close();
-        ASSERT_TRUE(WaitUntil([&] { return core.recovery.Waiting(); }));
+        ASSERT_TRUE(WaitUntil([&] { return core.recovery.Waiting(); }, lineKind.deadline));
     }
     void PlugBackIn() {
+        lineKind.ExpectNoCollision(*driver);
         driver = std::make_unique<VirtualDriver>(options);  // a new device behind the same link
-        ASSERT_TRUE(WaitUntil([&] { return !core.recovery.Waiting(); }));
+        ASSERT_TRUE(WaitUntil([&] { return !core.recovery.Waiting(); }, lineKind.deadline));
         EXPECT_TRUE(core.serialPort.IsOpen());
-        EXPECT_EQ(core.serialPort.baudRate, 115200);
+        EXPECT_EQ(core.serialPort.baudRate, static_cast<int>(lineKind.PortBaud()));
     }
     void ReadBlock() {
         const int displays = core.view.displays;
         core.ReadAll();
-        ASSERT_TRUE(WaitUntil([&] { return core.view.displays == displays + 1; }));
+        ASSERT_TRUE(WaitUntil([&] { return core.view.displays == displays + 1; }, lineKind.deadline));
         EXPECT_EQ(core.image, driver->Model().Registers());
         EXPECT_EQ(core.view.Gauge(), 100);
     }
 };
 
-TEST_F(VanishingLine, IdlePortIsReopenedWhenTheDeviceReturns) {
+TEST_P(VanishingLine, IdlePortIsReopenedWhenTheDeviceReturns) {
     ReadBlock();
     Unplug();
     EXPECT_FALSE(core.serialPort.IsOpen());
@@ -72,7 +78,7 @@ TEST_F(VanishingLine, IdlePortIsReopenedWhenTheDeviceReturns) {
 
 // Monitoring pauses while the device is gone, reading nothing, and resumes in the same run when
 // it is back: its samples go on from where they stopped.
-TEST_F(VanishingLine, MonitoringPausesAndResumesWithTheDevice) {
+TEST_P(VanishingLine, MonitoringPausesAndResumesWithTheDevice) {
     QtSingleShotTimer waitTimer;
     PollSchedule schedule(core.link, core.image, waitTimer);
     waitTimer.onExpired = [&] { schedule.WaitTimerExpired(); };
@@ -91,7 +97,7 @@ TEST_F(VanishingLine, MonitoringPausesAndResumesWithTheDevice) {
     core.recovery.resumeMonitoring = [&] { schedule.Resume(); };
 
     schedule.Start();
-    ASSERT_TRUE(WaitUntil([&] { return samples >= 5; }));
+    ASSERT_TRUE(WaitUntil([&] { return samples >= 5; }, lineKind.deadline));
     Unplug();
     EXPECT_FALSE(schedule.IsRunning());
     const std::size_t sentWhileGone = core.line.sent.size();
@@ -101,16 +107,16 @@ TEST_F(VanishingLine, MonitoringPausesAndResumesWithTheDevice) {
     PlugBackIn();
     EXPECT_TRUE(schedule.IsRunning());
     const long samplesBefore = samples;
-    ASSERT_TRUE(WaitUntil([&] { return samples >= samplesBefore + 5; }));
+    ASSERT_TRUE(WaitUntil([&] { return samples >= samplesBefore + 5; }, lineKind.deadline));
     EXPECT_EQ(schedule.Status().samples, samples);
     EXPECT_TRUE(core.view.messages.empty()) << "monitoring's own read ends without a box";
 }
 
-TEST_F(VanishingLine, ReadAllCutOffEndsAtOnceWithOneTimeout) {
+TEST_P(VanishingLine, ReadAllCutOffEndsAtOnceWithOneTimeout) {
     ReadBlock();
     driver->Model().SetFault(FaultMode::Silent);  // the read-all repeats until the line goes
     core.ReadAll();
-    ASSERT_TRUE(WaitUntil([&] { return core.line.sent.size() >= 4; }));
+    ASSERT_TRUE(WaitUntil([&] { return core.line.sent.size() >= 4; }, lineKind.deadline));
     const std::size_t sentBeforeLoss = core.line.sent.size();
     Unplug();
     ASSERT_TRUE(core.Settle());
@@ -125,7 +131,7 @@ TEST_F(VanishingLine, ReadAllCutOffEndsAtOnceWithOneTimeout) {
     EXPECT_EQ(core.view.messages.size(), 1u);
 }
 
-TEST_F(VanishingLine, UploadCutOffShowsATimeoutAndIsNotResumed) {
+TEST_P(VanishingLine, UploadCutOffShowsATimeoutAndIsNotResumed) {
     const ParameterImage factory = driver->Model().Registers();
     const ParameterImage file = testing::UploadFileImage();
     const std::filesystem::path path = folder.filePath("drive.esp").toStdString();
@@ -137,7 +143,7 @@ TEST_F(VanishingLine, UploadCutOffShowsATimeoutAndIsNotResumed) {
         if (number == Vanishes) driver->Server().Close();
     };
     core.upload.LoadAndUpload(path);
-    ASSERT_TRUE(WaitUntil([&] { return core.recovery.Waiting(); }));
+    ASSERT_TRUE(WaitUntil([&] { return core.recovery.Waiting(); }, lineKind.deadline));
     ASSERT_TRUE(core.Settle());
     EXPECT_EQ(core.line.sent.size(), Vanishes);
     EXPECT_EQ(core.upload.uploadIndex, static_cast<int>(Vanishes));
@@ -161,12 +167,15 @@ TEST_F(VanishingLine, UploadCutOffShowsATimeoutAndIsNotResumed) {
 
     // Loading again starts the upload from the first entry and completes it.
     core.upload.LoadAndUpload(path);
-    ASSERT_TRUE(WaitUntil([&] { return core.line.sent.size() == Vanishes + UploadTable.size(); }));
-    ASSERT_TRUE(WaitUntil([&] { return driver->Model().Register(ThresholdSpeed) == file[ThresholdSpeed]; }));
+    ASSERT_TRUE(WaitUntil([&] { return core.line.sent.size() == Vanishes + UploadTable.size(); }, lineKind.deadline));
+    ASSERT_TRUE(WaitUntil([&] { return driver->Model().Register(ThresholdSpeed) == file[ThresholdSpeed]; },
+                          lineKind.deadline));
     ASSERT_TRUE(core.Settle());
     EXPECT_EQ(core.view.Gauge(), 100);
     EXPECT_EQ(core.view.messages.size(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Line, VanishingLine, ::testing::ValuesIn(testing::LineKinds), testing::LineName);
 
 }  // namespace
 }  // namespace bldcfg
