@@ -337,6 +337,10 @@ No reply from the driver. Search for its baud rate and slave ID?</translation>
         <source>门限速度：</source>
         <translation>Threshold:</translation>
     </message>
+    <message>
+        <source>现有的文件无法读取</source>
+        <translation>the existing file cannot be read</translation>
+    </message>
 </context>
 <context>
     <name>bldcfg::AnalogInputDialog</name>

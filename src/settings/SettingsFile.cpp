@@ -23,9 +23,10 @@ bool ReadIni(const QString& path, IniFile& ini) {
 
 // Reads the file, lets `edit` change it and writes it back with every other line kept.
 template <class Edit>
-QString EditIni(const QString& path, Edit edit) {
+FileResult EditIni(const QString& path, Edit edit) {
     IniFile ini;
-    if (!ReadIni(path, ini)) return QStringLiteral("the existing file cannot be read");  // do not clobber it
+    // A file that is there but cannot be read is not clobbered.
+    if (!ReadIni(path, ini)) return Failed(QT_TRANSLATE_NOOP("OperatorText", "现有的文件无法读取"), FileProblem::Unreadable);
     edit(ini);
     const std::string text = ini.Text();
     QSaveFile file(path);
@@ -33,7 +34,7 @@ QString EditIni(const QString& path, Edit edit) {
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
         !file.commit())
-        return file.errorString();
+        return Failed(file.errorString().toStdString());
     return {};
 }
 
@@ -60,13 +61,13 @@ QString SettingsFilePath() { return SettingsFilePath(QCoreApplication::applicati
 
 ConnectionSettings LoadConnectionSettings(const QString& path) { return ReadConnectionSettings(LoadIni(path)); }
 
-QString SaveConnectionSettings(const QString& path, const ConnectionSettings& settings) {
+FileResult SaveConnectionSettings(const QString& path, const ConnectionSettings& settings) {
     return EditIni(path, [&settings](IniFile& ini) { WriteConnectionSettings(ini, settings); });
 }
 
 Language LoadLanguage(const QString& path) { return ReadLanguage(LoadIni(path)); }
 
-QString SaveLanguage(const QString& path, Language language) {
+FileResult SaveLanguage(const QString& path, Language language) {
     return EditIni(path, [language](IniFile& ini) { WriteLanguage(ini, language); });
 }
 

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include "params/FileResult.h"
 #include "settings/ConnectionSettings.h"
 #include "settings/Language.h"
 
@@ -18,11 +19,11 @@ QString SettingsFilePath();
 
 // A missing or unreadable file gives the defaults.
 ConnectionSettings LoadConnectionSettings(const QString& path);
-// Keeps the file's other lines. Returns an empty string on success, else what went wrong.
-QString SaveConnectionSettings(const QString& path, const ConnectionSettings& settings);
+// Keeps the file's other lines.
+FileResult SaveConnectionSettings(const QString& path, const ConnectionSettings& settings);
 
 // The same for the language: Chinese when the file or its section is missing.
 Language LoadLanguage(const QString& path);
-QString SaveLanguage(const QString& path, Language language);
+FileResult SaveLanguage(const QString& path, Language language);
 
 }  // namespace bldcfg

@@ -578,17 +578,17 @@ void MainWindow::SaveSettings() {
 void MainWindow::SelectLanguage() {
     const Language chosen = ListedLanguages[languageList->currentIndex()].language;
     if (chosen == LoadLanguage(settingsPath_)) return;
-    const QString error = SaveLanguage(settingsPath_, chosen);
-    if (!error.isEmpty()) {
-        ReportSaveError(error);
+    const FileResult saved = SaveLanguage(settingsPath_, chosen);
+    if (!saved.ok) {
+        ReportSaveError(saved);
         return;
     }
     ShowMessageBox(this, QMessageBox::Information, tr("新的语言将在下次启动程序时生效。"));
 }
 
-void MainWindow::ReportSaveError(const QString& error) {
-    if (!error.isEmpty())
-        ShowMessageBox(this, QMessageBox::Warning, tr("无法保存设置文件 %1：%2").arg(settingsPath_, error));
+void MainWindow::ReportSaveError(const FileResult& result) {
+    if (!result.ok)
+        ShowMessageBox(this, QMessageBox::Warning, tr("无法保存设置文件 %1：%2").arg(settingsPath_, Translated(ReasonText(result))));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

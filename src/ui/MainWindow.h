@@ -188,7 +188,7 @@ private:
     void ShowListEntry(DropDownList* list, int index, bool keepTyping);
     void ShowTitle();
     bool PortShownClosed() const;
-    void ReportSaveError(const QString& error);  // an empty error is success
+    void ReportSaveError(const FileResult& result);
     void ShowConnectionLost();
     void ShowReconnected();
     void UseDriver(const FoundDriver& driver);

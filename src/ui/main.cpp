@@ -30,10 +30,11 @@ bool AsksForHelpOrVersion(const QCommandLineParser& parser) {
 // the option the one kept there counts. A file that cannot be written leaves this run's choice.
 bldcfg::Language ChooseLanguage(const std::optional<bldcfg::Language>& asked, const QString& settingsPath) {
     if (!asked) return bldcfg::LoadLanguage(settingsPath);
-    const QString error = bldcfg::SaveLanguage(settingsPath, *asked);
-    if (!error.isEmpty())
+    const bldcfg::FileResult saved = bldcfg::SaveLanguage(settingsPath, *asked);
+    if (!saved.ok)
         std::fprintf(stderr, "bldcfg: the language is not kept in %s: %s\n", qUtf8Printable(settingsPath),
-                     qUtf8Printable(error));
+                     saved.problem == bldcfg::FileProblem::Unreadable ? "the existing file cannot be read"
+                                                                       : saved.reason.c_str());
     return *asked;
 }
 
