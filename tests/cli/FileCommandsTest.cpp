@@ -93,10 +93,10 @@ TEST_F(CliOnDriver, VerifyListsEveryRegisterTheDriverKeptOtherwiseAndSavesNothin
     EXPECT_EQ(mismatches[0]["register"].toString(), "0x800D");
     EXPECT_EQ(mismatches[1]["register"].toString(), "0x8011");
     EXPECT_EQ(mismatches[1]["name"].toString(), "speed-limit");
-    EXPECT_EQ(mismatches[1]["unit"].toString(), "RPM");
-    EXPECT_EQ(mismatches[1]["written"].toDouble(), 3000);
-    EXPECT_EQ(mismatches[1]["read_back"].toDouble(), 600);
-    EXPECT_EQ(mismatches[1]["read_back_raw"].toInt(), 1000);
+    EXPECT_EQ(mismatches[1]["written"]["unit"].toString(), "RPM");
+    EXPECT_EQ(mismatches[1]["written"]["value"].toDouble(), 3000);
+    EXPECT_EQ(mismatches[1]["read-back"]["value"].toDouble(), 600);
+    EXPECT_EQ(mismatches[1]["read-back"]["raw"].toInt(), 1000);
 }
 
 TEST_F(CliOnDriver, DiffShowsEachDifferingSettingInUnits) {

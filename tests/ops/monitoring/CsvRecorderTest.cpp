@@ -135,8 +135,9 @@ TEST(CsvRecorder, FileThatCannotBeOpenedOrWrittenSaysWhyAndStops) {
     EXPECT_FALSE(missingFolder.ok);
     EXPECT_EQ(missingFolder.reason, "No such file or directory");
     EXPECT_FALSE(recorder.IsOpen());
-    const FileResult full = recorder.Open("/dev/full");
-    EXPECT_EQ(full.reason, "No space left on device");
+    // A device is never a record: it is refused, not truncated or replaced.
+    const FileResult device = recorder.Open("/dev/full");
+    EXPECT_EQ(device.problem, FileProblem::NotRegular);
     EXPECT_FALSE(recorder.IsOpen());
 
     // A file that may grow only so far: the row that passes the limit fails.
