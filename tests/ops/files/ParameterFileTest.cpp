@@ -92,8 +92,9 @@ TEST_F(ParameterFile, SaveToEachKindOfTarget) {
             EXPECT_TRUE(LoadParameterFile(testing::WrittenFile(target.kind, name), loaded).ok);
             EXPECT_EQ(loaded, Pattern());
         }
-        if (target.kind == testing::TargetKind::Fifo || target.kind == testing::TargetKind::Device)
+        if (target.kind == testing::TargetKind::Fifo || target.kind == testing::TargetKind::Device) {
             EXPECT_EQ(saved.problem, FileProblem::NotRegular);
+        }
         testing::Unlock(scratch.path);
     }
 }
