@@ -341,6 +341,14 @@ No reply from the driver. Search for its baud rate and slave ID?</translation>
         <source>现有的文件无法读取</source>
         <translation>the existing file cannot be read</translation>
     </message>
+    <message>
+        <source>这是一个文件夹，不是文件</source>
+        <translation>this is a folder, not a file</translation>
+    </message>
+    <message>
+        <source>这不是普通文件（设备、管道或套接字），不能写入</source>
+        <translation>this is not a regular file (a device, a pipe or a socket) and is not written</translation>
+    </message>
 </context>
 <context>
     <name>bldcfg::AnalogInputDialog</name>

@@ -1,9 +1,13 @@
 #include "cli/CommandLine.h"
 
 #include <QSet>
+#include <QTranslator>
 
-#include <limits>
+#include <algorithm>
+#include <vector>
 
+#include "ops/search/ScanPlan.h"
+#include "params/OperatorText.h"
 #include "params/ParameterTable.h"
 
 namespace bldcfg {
@@ -11,7 +15,8 @@ namespace {
 
 const OptionSpec CommonOptions[] = {
     {"port", "DEV", "the serial port: /dev/ttyUSB0, ttyUSB0, COM3; required except for ports"},
-    {"baud", "N", "baud rate (default 9600)"},
+    {"baud", "N", "baud rate, one of the window's list: 1200, 2400, 4800, 9600, 19200,\n"
+                  "38400, 56000, 57600, 115200 (default 9600)"},
     {"address", "N", "the driver's slave address, 1 to 247 (default 1)"},
     {"timeout", "MS", "reply time-out of each request, never shorter than the line time\n"
                       "of the request and its reply; a reply still arriving is never cut\n"
@@ -39,6 +44,17 @@ int WholeNumber(const QString& option, const QString& text, int low, int high) {
     if (!ok || value < low || value > high)
         Usage(QStringLiteral("--%1 takes a whole number from %2 to %3, not '%4'").arg(option).arg(low).arg(high).arg(text));
     return value;
+}
+
+// One of the rates of the window's list: a driver takes no other.
+int BaudRate(const QString& text) {
+    for (unsigned baud : ScanBaudRates)
+        if (text == QString::number(baud)) return static_cast<int>(baud);
+    QStringList rates;
+    std::vector<unsigned> ascending = ScanBaudRates;
+    std::sort(ascending.begin(), ascending.end());
+    for (unsigned baud : ascending) rates << QString::number(baud);
+    Usage(QStringLiteral("--baud takes one of %1, not '%2'").arg(rates.join(QStringLiteral(", ")), text));
 }
 
 const Command* FindCommand(const QString& name) {
@@ -73,13 +89,34 @@ QString HelpRow(const QString& left, const QString& right) {
     return row + QString(right).replace('\n', '\n' + indent) + '\n';
 }
 
+// The window's caption in English, from the window's own translation.
+std::string EnglishCaption(const char* caption) {
+    static QTranslator english;
+    static const bool loaded = english.load(QStringLiteral(":/i18n/bldcfg_en.qm"));
+    const OperatorText name = OperatorText::CaptionName(caption);
+    if (!loaded) return name.Chinese();
+    return name.Render([](const char* source) {
+        const QString text = english.translate("OperatorText", source);
+        return (text.isEmpty() ? QString::fromUtf8(source) : text).toStdString();
+    });
+}
+
 QString ParameterRow(const ParameterInfo& p) {
     QString row = QStringLiteral("  ") + QString::fromLatin1(p.name).leftJustified(22) +
                   QString::fromUtf8(p.unit).leftJustified(5);
     QString range;
     if (p.kind == ParameterKind::Setting || p.scale == Scale::Choice) range = QString::fromStdString(RangeText(p));
     if (p.cappedByModel) range += QStringLiteral(", at most 10 or 20 A by model");
-    return row + range.leftJustified(46) + ' ' + QString::fromUtf8(p.caption) + '\n';
+    return row + range.leftJustified(46) + ' ' + QString::fromStdString(OperatorText::CaptionName(p.caption).Chinese()) +
+           QStringLiteral(" / ") + QString::fromStdString(EnglishCaption(p.caption)) + '\n';
+}
+
+QString CommandRows(const Command& command) {
+    QString text = HelpRow(QString::fromLatin1(command.name) + ' ' + QString::fromLatin1(command.arguments),
+                           QString::fromUtf8(command.summary));
+    for (const OptionSpec& spec : command.options)
+        text += HelpRow(QStringLiteral("  ") + OptionText(spec), QString::fromUtf8(spec.description));
+    return text;
 }
 
 }  // namespace
@@ -102,9 +139,18 @@ CommandLine::CommandLine(const QStringList& args) {
 
     helpAsked = parser_.isSet(QStringLiteral("help"));
     versionAsked = parser_.isSet(QStringLiteral("version"));
+    arguments = parser_.positionalArguments();
+    // "help COMMAND" and "COMMAND --help" both ask for the command's own help.
+    if (!arguments.isEmpty() && arguments.front() == QLatin1String("help")) {
+        helpAsked = true;
+        arguments.removeFirst();
+    }
+    if (helpAsked && !arguments.isEmpty()) {
+        command = FindCommand(arguments.front());
+        if (!command) Usage(QStringLiteral("unknown command '%1'").arg(arguments.front()));
+    }
     if (helpAsked || versionAsked) return;
 
-    arguments = parser_.positionalArguments();
     if (arguments.isEmpty()) Usage(QStringLiteral("no command given"));
     const QString name = arguments.takeFirst();
     command = FindCommand(name);
@@ -122,7 +168,7 @@ CommandLine::CommandLine(const QStringList& args) {
     quiet = parser_.isSet(QStringLiteral("quiet"));
     link.port = parser_.value(QStringLiteral("port"));
     if (command->needsPort && link.port.isEmpty()) Usage(QStringLiteral("%1 needs --port").arg(name));
-    link.baud = Integer("baud", 1, std::numeric_limits<int>::max(), link.baud);
+    if (parser_.isSet(QStringLiteral("baud"))) link.baud = BaudRate(parser_.value(QStringLiteral("baud")));
     link.address = static_cast<std::uint8_t>(Integer("address", 1, 247, link.address));
     if (parser_.isSet(QStringLiteral("timeout"))) link.timeoutMs = Integer("timeout", 1, 600000, 0);
     link.retries = Integer("retries", 0, 1000, link.retries);
@@ -139,12 +185,7 @@ QString HelpText() {
         "Usage: bldcfg-cli [options] COMMAND [ARGUMENTS]\n"
         "Configures and watches one brushless DC motor driver over Modbus RTU, in the units of the\n"
         "configuration window.\n\nCommands:\n");
-    for (const Command& command : Commands()) {
-        text += HelpRow(QString::fromLatin1(command.name) + ' ' + QString::fromLatin1(command.arguments),
-                        QString::fromUtf8(command.summary));
-        for (const OptionSpec& spec : command.options)
-            text += HelpRow(QStringLiteral("  ") + OptionText(spec), QString::fromUtf8(spec.description));
-    }
+    for (const Command& command : Commands()) text += CommandRows(command);
     text += QStringLiteral("\nOptions:\n");
     for (const OptionSpec& spec : CommonOptions) text += HelpRow(OptionText(spec), QString::fromUtf8(spec.description));
 
@@ -161,10 +202,20 @@ QString HelpText() {
         "\nExit codes:\n"
         "  0  success\n"
         "  1  usage error\n"
-        "  2  no reply from the driver, no driver found by scan, or the port cannot be opened\n"
+        "  2  no good reply from the driver (none, a damaged one, an exception reply; the message\n"
+        "     says which), no driver found by scan, or the port cannot be opened\n"
         "  3  verify or diff found a difference\n"
         "  4  refused: a value out of range, a save while the drive runs\n"
-        "  5  file error\n");
+        "  5  file error, or output that could not be written\n"
+        "\nbldcfg-cli help COMMAND and bldcfg-cli COMMAND --help show one command's help.\n");
+    return text;
+}
+
+QString CommandHelpText(const Command& command) {
+    QString text = QStringLiteral("Usage: bldcfg-cli [options] %1 %2\n\n")
+                       .arg(QString::fromLatin1(command.name), QString::fromLatin1(command.arguments));
+    text += CommandRows(command);
+    text += QStringLiteral("\nbldcfg-cli --help lists the common options, the settings and the exit codes.\n");
     return text;
 }
 

@@ -16,7 +16,7 @@ public:
     // `arguments` starts with the program's name. Throws CliError(Usage) naming what is wrong.
     explicit CommandLine(const QStringList& arguments);
 
-    bool helpAsked = false;
+    bool helpAsked = false;  // with `command` set: that command's help
     bool versionAsked = false;
     const Command* command = nullptr;
     QStringList arguments;  // after the command's name
@@ -36,5 +36,7 @@ private:
 
 // The whole --help: commands, options, parameters with unit, range and caption, exit codes.
 QString HelpText();
+// One command's help: its arguments and options.
+QString CommandHelpText(const Command& command);
 
 }  // namespace bldcfg

@@ -11,15 +11,22 @@ namespace bldcfg {
 namespace {
 
 // The image learns the driver's new state only from the read that follows the echo.
-ExitCode CommandStatusWord(CommandContext& context, std::uint16_t command) {
-    CliDriver& driver = context.Driver();
+void SendCommand(CliDriver& driver, std::uint16_t command) {
     driver.RunAnswered([&](OperationEnd end) { driver.Core().commands.Command(command, driver.Retries(), std::move(end)); });
-    const ParameterImage& image = driver.Image();
+}
+
+ExitCode ShowStatus(CommandContext& context) {
+    const ParameterImage& image = context.Driver().Image();
     if (context.out.Json())
         context.out.Document(StatusJson(image));
     else
         for (const QString& row : StatusRows(image)) context.out.Confirm(row);
     return ExitCode::Success;
+}
+
+ExitCode CommandStatusWord(CommandContext& context, std::uint16_t command) {
+    SendCommand(context.Driver(), command);
+    return ShowStatus(context);
 }
 
 }  // namespace
@@ -32,7 +39,17 @@ void RefuseSaveWhileRunning() {
 
 ExitCode RunDisable(CommandContext& context) { return CommandStatusWord(context, SoftwareDisableCommand); }
 ExitCode RunEnable(CommandContext& context) { return CommandStatusWord(context, SoftwareEnableCommand); }
-ExitCode RunClearAlarms(CommandContext& context) { return CommandStatusWord(context, SoftwareEnableCommand); }
+// The driver clears its alarms with the same write that enables it: a software-disabled drive is
+// enabled too, unless --keep-disabled disables it again at once.
+ExitCode RunClearAlarms(CommandContext& context) {
+    CliDriver& driver = context.Driver();
+    SendCommand(driver, SoftwareEnableCommand);
+    if (context.line.IsSet("keep-disabled"))
+        SendCommand(driver, SoftwareDisableCommand);
+    else
+        Output::Warn(QStringLiteral("clearing the alarms also enables the drive (--keep-disabled disables it again)"));
+    return ShowStatus(context);
+}
 
 ExitCode RunSaveEeprom(CommandContext& context) {
     const bool force = context.line.IsSet("force");

@@ -4,12 +4,18 @@
 
 #include <filesystem>
 
+#include <cstdio>
+#include <iostream>
+#include <iterator>
+#include <string>
+
 #include "cli/CommandContext.h"
 #include "cli/DriveControl.h"
-#include "ops/commands/DriveCommands.h"
 #include "cli/Progress.h"
 #include "cli/ValueReport.h"
+#include "ops/commands/DriveCommands.h"
 #include "ops/files/ParameterFile.h"
+#include "ops/files/WriteTarget.h"
 #include "ops/files/ParameterUpload.h"
 #include "ops/files/SettingsComparison.h"
 
@@ -26,6 +32,8 @@ QString ProblemText(const FileResult& result) {
         return QStringLiteral("cannot read it");
     case FileProblem::WrongLength:
         return QStringLiteral("not a parameter file: it is not 64 bytes long");
+    case FileProblem::NotRegular:
+        return QStringLiteral("it is not a regular file (a folder, a device, a pipe or a socket): not written");
     case FileProblem::None:
     case FileProblem::System:
         break;
@@ -37,7 +45,16 @@ QString ProblemText(const FileResult& result) {
     throw CliError(ExitCode::FileError, QStringLiteral("cannot %1 %2: %3").arg(what, name, ProblemText(result)).toStdString());
 }
 
+// "-" stands for standard input: the 64 bytes of a parameter file and nothing more.
 ParameterImage LoadFile(const QString& name) {
+    if (name == QLatin1String("-")) {
+        const std::string bytes((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+        if (bytes.size() != ParameterFileLength)
+            FileFailed(QStringLiteral("load"), QStringLiteral("standard input"), Failed("", FileProblem::WrongLength));
+        ParameterFileBytes file{};
+        std::copy(bytes.begin(), bytes.end(), file.begin());
+        return ImageOf(file);
+    }
     ParameterImage image{};
     const FileResult loaded = LoadParameterFile(PathOf(name), image);
     if (!loaded.ok) FileFailed(QStringLiteral("load"), name, loaded);
@@ -46,30 +63,23 @@ ParameterImage LoadFile(const QString& name) {
 
 QString Name(const ParameterInfo& p) { return QString::fromLatin1(p.name); }
 
-void ReportMismatches(const Output& out, const std::vector<UploadMismatch>& mismatches, QJsonObject& document) {
-    QJsonArray list;
-    for (const UploadMismatch& m : mismatches) {
-        const ParameterInfo& p = *m.parameter;
-        list.append(QJsonObject{{"register", HexWord(m.address)},
-                                {"name", Name(p)},
-                                {"unit", QString::fromUtf8(p.unit)},
-                                {"written", JsonValue(p, m.written)},
-                                {"read_back", JsonValue(p, m.readBack)},
-                                {"written_raw", m.written},
-                                {"read_back_raw", m.readBack}});
-        if (!out.Json())
-            out.Line(QStringLiteral("mismatch %1 %2: written %3, read back %4 (%5 / %6)")
-                         .arg(HexWord(m.address), Name(p), ValueWithUnit(p, m.written), ValueWithUnit(p, m.readBack),
-                              HexWord(m.written), HexWord(m.readBack)));
-    }
-    document.insert(QStringLiteral("mismatches"), list);
-}
 
 }  // namespace
 
+// "-" stands for standard output, which then holds the file's 64 bytes and nothing else.
 ExitCode RunDownload(CommandContext& context) {
     const QString name = context.line.arguments.front();
+    const bool toStdout = name == QLatin1String("-");
+    if (!toStdout) {  // a target that may not be written fails before the driver is touched
+        const WriteTarget target = ResolveWriteTarget(PathOf(name));
+        if (!target.result.ok) FileFailed(QStringLiteral("save"), name, target.result);
+    }
     const ParameterImage& image = context.Driver().ReadBlock();
+    if (toStdout) {
+        const ParameterFileBytes bytes = FileBytesOf(image);
+        context.out.Bytes(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+        return ExitCode::Success;
+    }
     const FileResult saved = SaveParameterFile(PathOf(name), image);
     if (!saved.ok) FileFailed(QStringLiteral("save"), name, saved);
     if (context.out.Json())
@@ -104,6 +114,7 @@ ExitCode RunUpload(CommandContext& context) {
         ReportMismatches(context.out, result.mismatches, document);
         document.insert(QStringLiteral("verified"), result.mismatches.empty());
         if (!result.mismatches.empty()) {
+            document.insert(QStringLiteral("saved"), false);
             if (context.out.Json()) context.out.Document(document);
             Output::Warn(QStringLiteral("verify failed: %1 register(s) read back other than written%2")
                              .arg(result.mismatches.size())
@@ -112,9 +123,9 @@ ExitCode RunUpload(CommandContext& context) {
         }
         context.out.Confirm(QStringLiteral("verified: the driver holds the file's settings"));
     }
-    if (options.save) {
+    document.insert(QStringLiteral("saved"), result.saved);
+    if (result.saved) {
         if (!DriveStopped(driver.Image())) Output::Warn(QStringLiteral("saved to EEPROM while the drive runs (--force)"));
-        document.insert(QStringLiteral("saved"), result.saved);
         context.out.Confirm(QStringLiteral("saved to EEPROM"));
     }
     if (context.out.Json()) context.out.Document(document);
@@ -128,10 +139,7 @@ ExitCode RunDiff(CommandContext& context) {
     const std::vector<const ParameterInfo*> differing = DifferingSettings(file, driver);
     QJsonArray list;
     for (const ParameterInfo* p : differing) {
-        list.append(QJsonObject{{"name", Name(*p)},
-                                {"unit", QString::fromUtf8(p->unit)},
-                                {"file", JsonValue(*p, file[p->word])},
-                                {"driver", JsonValue(*p, driver[p->word])}});
+        list.append(QJsonObject{{"name", Name(*p)}, {"file", ValueJson(*p, file[p->word])}, {"driver", ValueJson(*p, driver[p->word])}});
         if (!context.out.Json())
             context.out.Line(QStringLiteral("%1: file %2, driver %3")
                                  .arg(Name(*p), ValueWithUnit(*p, file[p->word]), ValueWithUnit(*p, driver[p->word])));

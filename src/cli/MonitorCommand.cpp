@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 
@@ -34,8 +35,8 @@ std::optional<qint64> DurationMs(const CommandLine& line) {
     if (!line.IsSet("duration")) return std::nullopt;
     bool ok = false;
     const double seconds = line.Value("duration").toDouble(&ok);
-    if (!ok || seconds <= 0 || seconds > 1e9)
-        throw CliError(ExitCode::Usage, "--duration takes a number of seconds above 0, not '" +
+    if (!ok || !std::isfinite(seconds) || seconds <= 0 || seconds > 1e6)
+        throw CliError(ExitCode::Usage, "--duration takes a number of seconds above 0, at most 1000000, not '" +
                                             line.Value("duration").toStdString() + "'");
     return static_cast<qint64>(seconds * 1000);
 }
@@ -51,8 +52,8 @@ public:
 
     void Print(double seconds, const ParameterImage& image) const {
         if (out_.Json()) {
-            QJsonObject sample{{"time_s", seconds}};
-            for (const ParameterInfo* p : values_) sample.insert(QString::fromLatin1(p->name), JsonValue(*p, image[p->word]));
+            QJsonObject sample{{"seconds", seconds}};
+            for (const ParameterInfo* p : values_) sample.insert(QString::fromLatin1(p->name), ValueJson(*p, image[p->word]));
             sample.insert(QStringLiteral("alarms"), QJsonArray::fromStringList(ActiveAlarms(image)));
             out_.Document(sample);
             return;
@@ -116,9 +117,9 @@ ExitCode RunMonitor(CommandContext& context) {
     const int intervalMs = context.line.Integer("interval", 0, 3600 * 1000, DefaultIntervalMs);
     const std::optional<qint64> durationMs = DurationMs(context.line);
     const QString csvName = context.line.Value("csv");
+    SampleSink sink(context.out, csvName);  // a record that cannot be written fails before the port opens
     CliDriver& driver = context.Driver();
     CatchStopSignals();
-    SampleSink sink(context.out, csvName);
     // The window's monitor: a read that gets no good reply is missed, and monitoring goes on.
     PollSchedule& monitor = driver.Core().monitor;
     QEventLoop loop;

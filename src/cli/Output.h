@@ -1,7 +1,8 @@
 #pragma once
 // Where bldcfg-cli writes: results on stdout, as text or as one JSON document a line, and
 // confirmations unless --quiet; warnings and errors on stderr. Every line is flushed at once, so a
-// pipe or a log sees each sample of a monitor as it comes.
+// pipe or a log sees each sample of a monitor as it comes. A line that does not reach stdout
+// whole throws CliError(FileError) with the reason.
 
 #include <QJsonObject>
 #include <QString>
@@ -18,6 +19,7 @@ public:
     void Line(const QString& text) const;        // a result, in text mode
     void Confirm(const QString& text) const;     // what was done, in text mode unless quiet
     void Document(const QJsonObject& object) const;  // a result, in JSON mode
+    void Bytes(const QByteArray& bytes) const;       // a result as it is, no line end
     static void Warn(const QString& text);       // "bldcfg-cli: text" on stderr
 
 private:

@@ -16,9 +16,9 @@ QJsonObject PortJson(const QSerialPortInfo& port) {
     const std::pair<const char*, QString> details[] = {
         {"description", port.description()},
         {"manufacturer", port.manufacturer()},
-        {"serial_number", port.serialNumber()},
-        {"vendor_id", UsbId(port.hasVendorIdentifier(), port.vendorIdentifier())},
-        {"product_id", UsbId(port.hasProductIdentifier(), port.productIdentifier())},
+        {"serial-number", port.serialNumber()},
+        {"vendor-id", UsbId(port.hasVendorIdentifier(), port.vendorIdentifier())},
+        {"product-id", UsbId(port.hasProductIdentifier(), port.productIdentifier())},
     };
     for (const auto& [key, value] : details)
         if (!value.isEmpty()) object.insert(QLatin1String(key), value);

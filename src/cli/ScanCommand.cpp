@@ -45,7 +45,7 @@ QString DriverLine(const FoundDriver& d) {
 QJsonObject DriverJson(const FoundDriver& d) {
     return {{"baud", static_cast<int>(d.baud)},
             {"address", d.address},
-            {"model_code", HexWord(d.modelCode)},
+            {"model-code", HexWord(d.modelCode)},
             {"edition", QString(QChar::fromLatin1(ModelEdition(d.modelCode)))}};
 }
 
@@ -72,10 +72,13 @@ ExitCode RunScan(CommandContext& context) {
         lineLimited += plan.TimingFor(step.baud).lineLimited;
         progress.Show(static_cast<int>(probes));
     };
+    const bool first = context.line.IsSet("first");
     scanner.scan.onFound = [&](const FoundDriver& driver) {
-        if (out.Json()) return;
-        progress.Break();
-        out.Line(DriverLine(driver));
+        if (!out.Json()) {
+            progress.Break();
+            out.Line(DriverLine(driver));
+        }
+        if (first) scanner.scan.Stop();
     };
     QElapsedTimer clock;
     clock.start();
@@ -91,11 +94,15 @@ ExitCode RunScan(CommandContext& context) {
         out.Document({{"drivers", drivers},
                       {"probes", static_cast<qint64>(probes)},
                       {"completed", end == ScanEnd::Completed},
-                      {"elapsed_s", Seconds(elapsed)},
-                      {"line_limited_s", Seconds(lineLimited)},
+                      {"elapsed-seconds", Seconds(elapsed)},
+                      {"line-limited-seconds", Seconds(lineLimited)},
                       {"ratio", ratio}});
     }
-    out.Confirm(QStringLiteral("scanned %1 probes in %2 s (line-limited %3 s, ratio %4)")
+    const QString how = end == ScanEnd::Completed ? QStringLiteral("scanned")
+                        : first && !found.empty() ? QStringLiteral("stopped at the first driver after")
+                                                  : QStringLiteral("stopped after");
+    out.Confirm(QStringLiteral("%1 %2 probes in %3 s (line-limited %4 s, ratio %5)")
+                    .arg(how)
                     .arg(probes)
                     .arg(Seconds(elapsed), 0, 'f', 2)
                     .arg(Seconds(lineLimited), 0, 'f', 2)

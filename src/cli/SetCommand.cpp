@@ -35,8 +35,9 @@ Assignment Parse(const QString& assignment) {
     return {setting, assignment.mid(equals + 1)};
 }
 
-// The field value for the text, or the refusal.
-PlannedWrite Plan(const Assignment& assignment, std::uint16_t modelCode) {
+// The field value for the text, or the refusal; the current limit's cap by model once the
+// driver's model code is known.
+PlannedWrite Plan(const Assignment& assignment, std::optional<std::uint16_t> modelCode) {
     const ParameterInfo& setting = *assignment.setting;
     const QString name = QString::fromLatin1(setting.name);
     const QString& text = assignment.text;
@@ -49,7 +50,8 @@ PlannedWrite Plan(const Assignment& assignment, std::uint16_t modelCode) {
     }
     EntryValue value;
     try {
-        value = ConvertEntry(setting, text.toStdString(), modelCode);
+        value = modelCode ? ConvertEntry(setting, text.toStdString(), *modelCode)
+                          : ConvertEntry(setting.scale, text.toStdString());
     } catch (const ConversionError& error) {
         Fail(ExitCode::Usage, name + QStringLiteral(": ") + QString::fromStdString(error.what()));
     }
@@ -62,8 +64,16 @@ PlannedWrite Plan(const Assignment& assignment, std::uint16_t modelCode) {
 }  // namespace
 
 ExitCode RunSet(CommandContext& context) {
-    std::vector<Assignment> assignments;  // a wrong name fails before the port opens
-    for (const QString& text : context.line.arguments) assignments.push_back(Parse(text));
+    // Names, values and ranges are checked before the port opens: a wrong one fails whatever the
+    // driver does, and none is written.
+    std::vector<Assignment> assignments;
+    for (const QString& text : context.line.arguments) {
+        assignments.push_back(Parse(text));
+        for (std::size_t i = 0; i + 1 < assignments.size(); ++i)
+            if (assignments[i].setting == assignments.back().setting)
+                Fail(ExitCode::Usage, QStringLiteral("%1 is given twice").arg(QString::fromLatin1(assignments.back().setting->name)));
+    }
+    for (const Assignment& assignment : assignments) Plan(assignment, std::nullopt);
     CliDriver& driver = context.Driver();
     // The model code sets the current limit's cap, and a list's setting shares its word with others.
     ParameterImage image = driver.ReadBlock();
@@ -85,11 +95,31 @@ ExitCode RunSet(CommandContext& context) {
         image[setting.word] = word;  // echoed: the next setting of the same word builds on it
         QJsonObject entry = ValueJson(setting, word);
         entry.insert(QStringLiteral("name"), QString::fromLatin1(setting.name));
-        entry.insert(QStringLiteral("raw"), word);
         written.append(entry);
         context.out.Confirm(Row(QString::fromLatin1(setting.name), ValueWithUnit(setting, word)));
     }
-    if (context.out.Json()) context.out.Document({{"written", written}});
+    QJsonObject document{{"written", written}};
+    if (!context.line.IsSet("verify")) {
+        if (context.out.Json()) context.out.Document(document);
+        return ExitCode::Success;
+    }
+    // An echo says a write arrived, not what the driver kept: the block read back tells.
+    const ParameterImage readBack = driver.ReadBlock();
+    std::vector<UploadMismatch> mismatches;
+    for (const PlannedWrite& write : writes) {
+        const ParameterInfo& setting = *write.assignment->setting;
+        if (FieldValue(setting, readBack[setting.word]) != FieldValue(setting, image[setting.word]))
+            mismatches.push_back({RegisterAddress(setting.word), static_cast<Register>(setting.word), &setting,
+                                  image[setting.word], readBack[setting.word]});
+    }
+    ReportMismatches(context.out, mismatches, document);
+    document.insert(QStringLiteral("verified"), mismatches.empty());
+    if (context.out.Json()) context.out.Document(document);
+    if (!mismatches.empty()) {
+        Output::Warn(QStringLiteral("verify failed: %1 setting(s) read back other than written").arg(mismatches.size()));
+        return ExitCode::Mismatch;
+    }
+    context.out.Confirm(QStringLiteral("verified: the driver holds the values written"));
     return ExitCode::Success;
 }
 

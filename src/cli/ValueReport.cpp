@@ -1,5 +1,7 @@
 #include "cli/ValueReport.h"
 
+#include "cli/Output.h"
+
 #include <QJsonArray>
 
 namespace bldcfg {
@@ -13,13 +15,18 @@ QString ValueWithUnit(const ParameterInfo& parameter, std::uint16_t word) {
 }
 
 QJsonValue JsonValue(const ParameterInfo& parameter, std::uint16_t word) {
+    if (IsNumeric(parameter.scale)) return NumericValue(parameter, word);
     const QString text = QString::fromStdString(ValueText(parameter, word));
-    if (IsNumeric(parameter.scale)) return text.toDouble();
+    bool number = false;
+    const int value = text.toInt(&number);
+    if (parameter.scale == Scale::Choice && number) return value;
     return text;
 }
 
 QJsonObject ValueJson(const ParameterInfo& parameter, std::uint16_t word) {
-    return {{"value", JsonValue(parameter, word)}, {"unit", QString::fromUtf8(parameter.unit)}};
+    return {{"value", JsonValue(parameter, word)},
+            {"unit", QString::fromUtf8(parameter.unit)},
+            {"raw", static_cast<int>(FieldValue(parameter, word))}};
 }
 
 QString Row(const QString& name, const QString& text) {
@@ -48,8 +55,24 @@ QStringList StatusRows(const ParameterImage& image) {
 
 QJsonObject StatusJson(const ParameterImage& image) {
     const ParameterInfo& disabled = Parameter(ParameterId::SoftwareDisabled);
-    return {{QLatin1String(disabled.name), JsonValue(disabled, image[disabled.word])},
+    return {{QLatin1String(disabled.name), ValueJson(disabled, image[disabled.word])},
             {"alarms", QJsonArray::fromStringList(ActiveAlarms(image))}};
+}
+
+void ReportMismatches(const Output& out, const std::vector<UploadMismatch>& mismatches, QJsonObject& document) {
+    QJsonArray list;
+    for (const UploadMismatch& m : mismatches) {
+        const ParameterInfo& p = *m.parameter;
+        list.append(QJsonObject{{"register", HexWord(m.address)},
+                                {"name", QString::fromLatin1(p.name)},
+                                {"written", ValueJson(p, m.written)},
+                                {"read-back", ValueJson(p, m.readBack)}});
+        if (!out.Json())
+            out.Line(QStringLiteral("mismatch %1 %2: written %3, read back %4 (%5 / %6)")
+                         .arg(HexWord(m.address), QString::fromLatin1(p.name), ValueWithUnit(p, m.written), ValueWithUnit(p, m.readBack),
+                              HexWord(m.written), HexWord(m.readBack)));
+    }
+    document.insert(QStringLiteral("mismatches"), list);
 }
 
 }  // namespace bldcfg

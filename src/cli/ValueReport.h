@@ -7,20 +7,25 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <vector>
 
+#include "ops/files/SettingsComparison.h"
 #include "params/ParameterTable.h"
 #include "params/Registers.h"
 
 namespace bldcfg {
+
+class Output;
 
 // "0x8011"
 QString HexWord(std::uint16_t word);
 
 // The value of the parameter held in `word`, with its unit: "3000 RPM", "pwm".
 QString ValueWithUnit(const ParameterInfo& parameter, std::uint16_t word);
-// A number for a numeric value, a string for the others.
+// A number at full precision for a numeric value and for a choice named by a number ("10" pole
+// pairs), a string for the others.
 QJsonValue JsonValue(const ParameterInfo& parameter, std::uint16_t word);
-// {"value": 3000, "unit": "RPM"}
+// {"value": 0.625, "unit": "V", "raw": 8192}: the value, its unit, and the raw field.
 QJsonObject ValueJson(const ParameterInfo& parameter, std::uint16_t word);
 
 // "speed-limit          3000 RPM": a name and its text in two columns.
@@ -33,5 +38,9 @@ QString AlarmsText(const ParameterImage& image);
 // The drive's state after a command: software-disabled and the alarms, as rows or as JSON.
 QStringList StatusRows(const ParameterImage& image);
 QJsonObject StatusJson(const ParameterImage& image);
+
+// Each setting that reads back other than written: a line each in text, and "mismatches" in the
+// JSON document.
+void ReportMismatches(const Output& out, const std::vector<UploadMismatch>& mismatches, QJsonObject& document);
 
 }  // namespace bldcfg

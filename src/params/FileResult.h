@@ -8,7 +8,7 @@
 namespace bldcfg {
 
 // What went wrong, for a front end that words it in its own language.
-enum class FileProblem { None, Missing, Unreadable, WrongLength, System };
+enum class FileProblem { None, Missing, Unreadable, WrongLength, NotRegular, System };
 
 struct FileResult {
     bool ok = true;

@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -33,12 +34,16 @@ struct CliResult {
 
 class CliProcess {
 public:
-    explicit CliProcess(std::vector<std::string> args) {
+    // With `stdoutTo`, standard output is that file (such as /dev/full) instead of a pipe; with
+    // `stdinFrom`, standard input is that file.
+    explicit CliProcess(std::vector<std::string> args, const std::string& stdoutTo = {}, const std::string& stdinFrom = {}) {
         int out[2], err[2];
         if (::pipe(out) != 0 || ::pipe(err) != 0) return;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        if (!stdoutTo.empty()) posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdoutTo.c_str(), O_WRONLY, 0);
+        if (!stdinFrom.empty()) posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, stdinFrom.c_str(), O_RDONLY, 0);
         posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
         for (int fd : {out[0], out[1], err[0], err[1]}) posix_spawn_file_actions_addclose(&actions, fd);
         args.insert(args.begin(), BLDCFG_CLI_PROGRAM);
@@ -117,7 +122,10 @@ private:
     CliResult result_;
 };
 
-inline CliResult RunCli(const std::vector<std::string>& args) { return CliProcess(args).Finish(); }
+inline CliResult RunCli(const std::vector<std::string>& args, const std::string& stdoutTo = {},
+                        const std::string& stdinFrom = {}) {
+    return CliProcess(args, stdoutTo, stdinFrom).Finish();
+}
 
 inline QJsonObject Json(const std::string& text) {
     QJsonParseError error{};
@@ -133,9 +141,9 @@ class CliOnDriver : public ::testing::Test {
 protected:
     explicit CliOnDriver(VirtualDriverOptions options = {}) : driver(WithState(options, dir)) {}
 
-    CliResult Cli(std::vector<std::string> args) {
+    CliResult Cli(std::vector<std::string> args, const std::string& stdoutTo = {}) {
         args.insert(args.begin(), {"--port", driver.DevicePath()});
-        return RunCli(args);
+        return RunCli(args, stdoutTo);
     }
     std::vector<std::string> PortArgs() const { return {"--port", driver.DevicePath()}; }
 

@@ -25,7 +25,10 @@ TEST(CommandLine, UsageErrorsExitWith1AndSayWhatIsWrong) {
         {{"--port", "/dev/null", "read", "--verify"}, "--verify does not go with read"},
         {{"--port", "/dev/null", "get"}, "get needs NAME..."},
         {{"--port", "/dev/null", "download", "a.esp", "b.esp"}, "unexpected argument 'b.esp'"},
-        {{"--port", "/dev/null", "--baud", "fast", "read"}, "--baud takes a whole number"},
+        {{"--port", "/dev/null", "--baud", "fast", "read"}, "--baud takes one of 1200, 2400, 4800, 9600, 19200, 38400, 56000, 57600, 115200, not 'fast'"},
+        {{"--port", "/dev/null", "--baud", "1", "get", "model-code"}, "--baud takes one of"},
+        {{"--port", "/dev/null", "monitor", "--duration", "nan"}, "--duration takes a number of seconds"},
+        {{"--port", "/dev/null", "monitor", "--duration", "inf"}, "--duration takes a number of seconds"},
         {{"--port", "/dev/null", "--address", "0", "read"}, "--address takes a whole number from 1 to 247"},
         {{"--port", "/dev/null", "--retries", "-1", "read"}, "--retries takes"},
         {{"--port", "/dev/null", "--colour", "read"}, "Unknown option 'colour'"},
@@ -53,12 +56,17 @@ TEST(CommandLine, HelpListsEveryParameterWithUnitRangeAndCaptionAndTheExitCodes)
         ASSERT_NE(row, std::string::npos);
         const std::string line = help.out.substr(row, help.out.find('\n', row) - row);
         EXPECT_TRUE(Contains(line, p.unit));
-        EXPECT_TRUE(Contains(line, p.caption));
+        // The window's caption without its colon, and the English window's beside it.
+        std::string chinese = p.caption;
+        for (const std::string colon : {":", "："})
+            if (chinese.size() > colon.size() && chinese.compare(chinese.size() - colon.size(), colon.size(), colon) == 0)
+                chinese.resize(chinese.size() - colon.size());
+        EXPECT_TRUE(Contains(line, chinese + " / ")) << line;
         if (p.kind == ParameterKind::Setting) {
             EXPECT_TRUE(Contains(line, RangeText(p)));
         }
     }
-    for (const char* exitCode : {"0  success", "1  usage error", "2  no reply", "3  verify or diff", "4  refused", "5  file error"})
+    for (const char* exitCode : {"0  success", "1  usage error", "2  no good reply", "3  verify or diff", "4  refused", "5  file error"})
         EXPECT_TRUE(Contains(help.out, exitCode)) << exitCode;
     EXPECT_TRUE(Contains(help.out, "save-eeprom"));
 }

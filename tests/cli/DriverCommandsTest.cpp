@@ -29,7 +29,9 @@ TEST_F(CliOnDriver, ReadShowsEveryValueInUnitsTheEditionAndTheAlarms) {
     EXPECT_EQ(read["settings"]["speed-limit"]["value"].toDouble(), 3000);
     EXPECT_EQ(read["settings"]["speed-limit"]["unit"].toString(), "RPM");
     EXPECT_EQ(read["settings"]["accel-time"]["value"].toDouble(), 1);
-    EXPECT_EQ(read["settings"]["pole-pairs"]["value"].toString(), "4");
+    EXPECT_EQ(read["settings"]["speed-limit"]["raw"].toInt(), 5000);
+    EXPECT_EQ(read["settings"]["pole-pairs"]["value"].toInt(), 4);  // a number, as named
+    EXPECT_EQ(read["settings"]["input-mode"]["value"].toString(), "internal");
     EXPECT_EQ(read["monitored"]["supply-voltage"]["unit"].toString(), "V");
     EXPECT_EQ(read["monitored"]["over-current"]["value"].toString(), "yes");
     EXPECT_EQ(read["alarms"].toArray(), QJsonArray{"over-current"});
@@ -124,9 +126,9 @@ TEST_F(CliOnDriver, CommandsReportTheStateTheDriverReadsBackAndSavingNeedsAStopp
     EXPECT_EQ(alarmed["short-circuit"]["value"].toString(), "yes");
     const QJsonObject cleared = Json(Cli({"clear-alarms", "--json"}).out);
     EXPECT_EQ(cleared["alarms"].toArray(), QJsonArray{});
-    EXPECT_EQ(cleared["software-disabled"].toString(), "no");
+    EXPECT_EQ(cleared["software-disabled"]["value"].toString(), "no");
     EXPECT_EQ(Cli({"disable", "--quiet"}).out, "");
-    EXPECT_EQ(Json(Cli({"enable", "--json"}).out)["software-disabled"].toString(), "no");
+    EXPECT_EQ(Json(Cli({"enable", "--json"}).out)["software-disabled"].toObject()["value"].toString(), "no");
 
     std::filesystem::remove(eeprom);
     const CliResult forced = Cli({"save-eeprom", "--force"});

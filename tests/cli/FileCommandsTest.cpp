@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "CliTestSupport.h"
+#include "fakes/FileTargets.h"
 #include "ops/files/ParameterUpload.h"
 #include "sim/DriverSettings.h"
 
@@ -43,6 +44,32 @@ TEST_F(CliOnDriver, DownloadSavesTheDriversBlockInTheWindowsFormat) {
         if (word == SupplyVoltage || word == HallState || word == FeedbackCurrent) continue;  // they move
         EXPECT_EQ(saved[word], now[word]) << word;
     }
+}
+
+// download to each kind of name: the file or a link's target takes the driver's block and the link
+// stays; anything but a regular file is refused with exit 5 and left as it was.
+TEST_F(CliOnDriver, DownloadToEachKindOfTarget) {
+    for (const testing::FileTarget& target : testing::FileTargets()) {
+        SCOPED_TRACE(target.name);
+        testing::TempDir scratch;
+        const std::filesystem::path name = testing::MakeTarget(target.kind, scratch.path);
+        const CliResult result = Cli({"download", name.string()});
+        EXPECT_EQ(result.exitCode, target.written ? 0 : 5) << result.err;
+        EXPECT_TRUE(testing::KindKept(target.kind, name));
+        if (target.written) EXPECT_EQ(testing::ReadWhole(testing::WrittenFile(target.kind, name)).size(), 64u);
+        testing::Unlock(scratch.path);
+    }
+}
+
+// "-" is standard output for download, and standard input for upload and diff.
+TEST_F(CliOnDriver, DashIsStandardOutputAndInput) {
+    const CliResult download = Cli({"download", "-"});
+    ASSERT_EQ(download.exitCode, 0) << download.err;
+    ASSERT_EQ(download.out.size(), 64u);
+    EXPECT_EQ(static_cast<std::uint8_t>(download.out[2 * SpeedLimit]), 5000 & 0xFF);
+    const std::string file = dir.File("from-stdout.esp");
+    std::ofstream(file, std::ios::binary) << download.out;
+    EXPECT_EQ(testing::RunCli({"--port", driver.DevicePath(), "diff", "-"}, {}, file).exitCode, 0);
 }
 
 TEST_F(CliOnDriver, UploadVerifySaveThenReadShowsTheFilesValues) {
@@ -93,10 +120,10 @@ TEST_F(CliOnDriver, VerifyListsEveryRegisterTheDriverKeptOtherwiseAndSavesNothin
     EXPECT_EQ(mismatches[0]["register"].toString(), "0x800D");
     EXPECT_EQ(mismatches[1]["register"].toString(), "0x8011");
     EXPECT_EQ(mismatches[1]["name"].toString(), "speed-limit");
-    EXPECT_EQ(mismatches[1]["unit"].toString(), "RPM");
-    EXPECT_EQ(mismatches[1]["written"].toDouble(), 3000);
-    EXPECT_EQ(mismatches[1]["read_back"].toDouble(), 600);
-    EXPECT_EQ(mismatches[1]["read_back_raw"].toInt(), 1000);
+    EXPECT_EQ(mismatches[1]["written"]["unit"].toString(), "RPM");
+    EXPECT_EQ(mismatches[1]["written"]["value"].toDouble(), 3000);
+    EXPECT_EQ(mismatches[1]["read-back"]["value"].toDouble(), 600);
+    EXPECT_EQ(mismatches[1]["read-back"]["raw"].toInt(), 1000);
 }
 
 TEST_F(CliOnDriver, DiffShowsEachDifferingSettingInUnits) {

@@ -45,10 +45,13 @@ TEST_F(CliOnDriver, MonitorPrintsAHeaderAndALinePerSampleForTheDuration) {
     double previous = -1;
     for (const std::string& line : samples) {
         const QJsonObject sample = testing::Json(line);
-        EXPECT_GT(sample["time_s"].toDouble(), previous);
-        EXPECT_LT(sample["time_s"].toDouble(), 0.12);
-        previous = sample["time_s"].toDouble();
-        EXPECT_EQ(sample["command-speed"].toDouble(), 1000);
+        EXPECT_GT(sample["seconds"].toDouble(), previous);
+        EXPECT_LT(sample["seconds"].toDouble(), 0.12);
+        previous = sample["seconds"].toDouble();
+        // The same shape as get's: the value, its unit and the raw field.
+        EXPECT_EQ(sample["command-speed"]["value"].toDouble(), 1000);
+        EXPECT_EQ(sample["command-speed"]["unit"].toString(), "RPM");
+        EXPECT_EQ(sample["command-speed"]["raw"].toInt(), 1667);
         EXPECT_EQ(sample["alarms"].toArray(), QJsonArray{"bus-under-voltage"});
     }
 }

@@ -40,12 +40,12 @@ TEST_F(ScanOnDriver, FindsTheDriverAtItsRateAndAddressAndNothingElse) {
     ASSERT_EQ(drivers.size(), 1);
     EXPECT_EQ(drivers[0]["baud"].toInt(), 4800);
     EXPECT_EQ(drivers[0]["address"].toInt(), 37);
-    EXPECT_EQ(drivers[0]["model_code"].toString(), "0x0400");
+    EXPECT_EQ(drivers[0]["model-code"].toString(), "0x0400");
     EXPECT_EQ(drivers[0]["edition"].toString(), "B");
     EXPECT_EQ(scan["probes"].toInt(), 22);
     EXPECT_TRUE(scan["completed"].toBool());
-    EXPECT_GT(scan["line_limited_s"].toDouble(), 0);
-    EXPECT_GE(scan["elapsed_s"].toDouble(), scan["line_limited_s"].toDouble() * 0.9) << "faster than the line allows";
+    EXPECT_GT(scan["line-limited-seconds"].toDouble(), 0);
+    EXPECT_GE(scan["elapsed-seconds"].toDouble(), scan["line-limited-seconds"].toDouble() * 0.9) << "faster than the line allows";
 }
 
 TEST_F(ScanOnDriver, NoDriverAnsweringExitsWith2AfterTheClosingLine) {
@@ -75,8 +75,8 @@ TEST_F(ScanOnDriver, CtrlCStopsTheScanAndKeepsWhatWasFound) {
     scan.Signal(SIGINT);
     const CliResult result = scan.Finish();
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out.rfind("4800 baud, address 37: model code 0x0400, edition B\nscanned ", 0), 0u) << result.out;
-    EXPECT_FALSE(Contains(result.out, "scanned 211 probes")) << "the scan ran to its end";
+    EXPECT_EQ(result.out.rfind("4800 baud, address 37: model code 0x0400, edition B\nstopped after ", 0), 0u) << result.out;
+    EXPECT_FALSE(Contains(result.out, "211 probes")) << "the scan ran to its end";
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "ops/files/ParameterFile.h"
 
+#include "ops/files/WriteTarget.h"
+
 #include <array>
 #include <cerrno>
 #include <fstream>
@@ -8,8 +10,6 @@
 namespace bldcfg {
 namespace fs = std::filesystem;
 namespace {
-
-using FileBytes = std::array<char, ParameterFileLength>;
 
 // A name in the target's folder that nothing uses yet, short whatever the target's name.
 fs::path UnusedTemporaryPath(const fs::path& target) {
@@ -21,7 +21,7 @@ fs::path UnusedTemporaryPath(const fs::path& target) {
     }
 }
 
-FileResult WriteWhole(const fs::path& path, const FileBytes& bytes) {
+FileResult WriteWhole(const fs::path& path, const ParameterFileBytes& bytes) {
     errno = 0;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) return FailedWithErrno(errno);
@@ -31,23 +31,31 @@ FileResult WriteWhole(const fs::path& path, const FileBytes& bytes) {
     return {};
 }
 
-// A name that is a link is saved through the link: the file it points to is replaced, the link stays.
-fs::path SaveTarget(const fs::path& path) {
-    std::error_code ec;
-    if (!fs::is_symlink(fs::symlink_status(path, ec))) return path;
-    const fs::path target = fs::weakly_canonical(path, ec);
-    return ec ? path : target;
-}
-
 }  // namespace
 
-FileResult SaveParameterFile(const fs::path& name, const ParameterImage& image) {
-    const fs::path path = SaveTarget(name);
-    FileBytes bytes{};
+ParameterFileBytes FileBytesOf(const ParameterImage& image) {
+    ParameterFileBytes bytes{};
     for (std::size_t i = 0; i < BlockWords; ++i) {
         bytes[2 * i] = static_cast<char>(image[i] & 0xFF);
         bytes[2 * i + 1] = static_cast<char>(image[i] >> 8);
     }
+    return bytes;
+}
+
+ParameterImage ImageOf(const ParameterFileBytes& bytes) {
+    ParameterImage image{};
+    for (std::size_t i = 0; i < BlockWords; ++i)
+        image[i] = static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
+                                              static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8);
+    return image;
+}
+
+// A link is saved through: the file it points to is replaced, the link stays.
+FileResult SaveParameterFile(const fs::path& name, const ParameterImage& image) {
+    const WriteTarget target = ResolveWriteTarget(name);
+    if (!target.result.ok) return target.result;
+    const fs::path& path = target.path;
+    const ParameterFileBytes bytes = FileBytesOf(image);
 
     std::error_code ec;
     const fs::file_status existing = fs::status(path, ec);
@@ -85,13 +93,9 @@ FileResult LoadParameterFile(const fs::path& filename, ParameterImage& image) {
     in.seekg(0, std::ios::end);
     if (in.tellg() != static_cast<std::streamoff>(ParameterFileLength)) return Failed(QT_TRANSLATE_NOOP("OperatorText", "文件长度不是64字节"), FileProblem::WrongLength);
     in.seekg(0);
-    FileBytes bytes{};
+    ParameterFileBytes bytes{};
     if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return Failed(CannotOpen, FileProblem::Unreadable);
-
-    for (std::size_t i = 0; i < BlockWords; ++i) {
-        image[i] = static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
-                                                 static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8);
-    }
+    image = ImageOf(bytes);
     return {};
 }
 

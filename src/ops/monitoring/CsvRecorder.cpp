@@ -6,6 +6,7 @@
 #include <ctime>
 #include <vector>
 
+#include "ops/files/WriteTarget.h"
 #include "params/Conversions.h"
 #include "params/ParameterTable.h"
 
@@ -110,8 +111,10 @@ CsvRecorder::~CsvRecorder() { Close(); }
 FileResult CsvRecorder::Open(const std::filesystem::path& path) {
     Close();
     rows_ = 0;
+    const WriteTarget target = ResolveWriteTarget(path, Writing::StreamsIntoIt);
+    if (!target.result.ok) return target.result;
     errno = 0;
-    file_.open(path, std::ios::binary | std::ios::trunc);
+    file_.open(target.path, std::ios::binary | std::ios::trunc);
     if (!file_) return FailedWithErrno(errno);
     file_ << CsvHeader() << '\n';
     const FileResult flushed = Flush();  // a file that cannot be written fails now, not at the first flush

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include "fakes/FileTargets.h"
 #include "ops/files/ParameterFile.h"
 #include "ops/ParameterTestSupport.h"
 
@@ -74,6 +75,27 @@ TEST_F(ParameterFile, SaveThroughALinkReplacesTheFileItPointsTo) {
     ASSERT_TRUE(LoadParameterFile(file, loaded).ok);
     EXPECT_EQ(loaded, Pattern());
     EXPECT_EQ(folder.EntryCount(), 2u);
+}
+
+// The window's "保存参数到文件" to each kind of name: a regular file or a link's target takes the 64
+// bytes and the link stays; a FIFO, a device or a folder is refused as it is, and stays so.
+TEST_F(ParameterFile, SaveToEachKindOfTarget) {
+    for (const testing::FileTarget& target : testing::FileTargets()) {
+        SCOPED_TRACE(target.name);
+        testing::ScratchFolder scratch;
+        const std::filesystem::path name = testing::MakeTarget(target.kind, scratch.path);
+        const FileResult saved = SaveParameterFile(name, Pattern());
+        EXPECT_EQ(saved.ok, target.written) << saved.reason;
+        EXPECT_TRUE(testing::KindKept(target.kind, name));
+        if (target.written) {
+            ParameterImage loaded{};
+            EXPECT_TRUE(LoadParameterFile(testing::WrittenFile(target.kind, name), loaded).ok);
+            EXPECT_EQ(loaded, Pattern());
+        }
+        if (target.kind == testing::TargetKind::Fifo || target.kind == testing::TargetKind::Device)
+            EXPECT_EQ(saved.problem, FileProblem::NotRegular);
+        testing::Unlock(scratch.path);
+    }
 }
 
 TEST_F(ParameterFile, FailedSaveReportsTheSystemReasonAndLeavesWhatWasThere) {

@@ -135,9 +135,14 @@ TEST(CsvRecorder, FileThatCannotBeOpenedOrWrittenSaysWhyAndStops) {
     EXPECT_FALSE(missingFolder.ok);
     EXPECT_EQ(missingFolder.reason, "No such file or directory");
     EXPECT_FALSE(recorder.IsOpen());
+    // A record may stream into a device, but one that takes nothing fails at once, header and all;
+    // a folder is never a record.
     const FileResult full = recorder.Open("/dev/full");
     EXPECT_EQ(full.reason, "No space left on device");
     EXPECT_FALSE(recorder.IsOpen());
+    EXPECT_EQ(recorder.Open(folder.path).problem, FileProblem::NotRegular);
+    ASSERT_TRUE(recorder.Open("/dev/null").ok);
+    recorder.Close();
 
     // A file that may grow only so far: the row that passes the limit fails.
     std::signal(SIGXFSZ, SIG_IGN);
