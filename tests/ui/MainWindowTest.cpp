@@ -265,7 +265,7 @@ private slots:
             QCOMPARE(lamps[i]->Color(), alarm ? Red : Green);
             QCOMPARE(texts[i]->text(), alarm ? QStringLiteral("是") : QStringLiteral("否"));
         }
-        QCOMPARE(hallSpacing->currentIndex(), 1);
+        QCOMPARE(Find<DropDownList>(window.get(), "hallSpacingList")->currentIndex(), 1);
         QCOMPARE(Find<DropDownList>(window.get(), "polePairsList")->currentIndex(), -1);
         QCOMPARE(Find<DropDownList>(window.get(), "polePairsList")->currentText(), QStringLiteral("2对极"));
         QCOMPARE(Find<DropDownList>(window.get(), "inputModeList")->currentIndex(), -1);

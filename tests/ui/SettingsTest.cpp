@@ -41,7 +41,10 @@ class SettingsTest : public QObject {
 
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }  // a scratch configuration folder
-    void init() { QFile::remove(Path()); }
+    void init() {
+        QFile::remove(Path());
+        scans = 0;
+    }
 
     void MissingFileGivesFirstPortAnd9600() {
         auto window = MakeWindow();
