@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "ui/FirstPaintReport.h"
+#include "ui/FirstPaint.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

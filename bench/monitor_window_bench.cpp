@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QPushButton>
 #include <QStringList>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -58,17 +59,20 @@ struct MonitoredWindow {
 
     MonitoredWindow() {
         SetMessageBoxFunction([this](QWidget*, QMessageBox::Icon, const QString&) { ++messages; });
-        QObject::connect(window.monitorPage->trendPlot->plot, &QCustomPlot::afterReplot, [this] { ++redraws; });
-        window.baudRateList->setCurrentIndex(window.baudRateList->findText(QString::number(Baud)));
+        QObject::connect(Find<MonitorPage>(window, "monitorPage").trendPlot->plot, &QCustomPlot::afterReplot,
+                         [this] { ++redraws; });
+        auto& baudRates = Find<QComboBox>(window, "baudRateList");
+        baudRates.setCurrentIndex(baudRates.findText(QString::number(Baud)));
         window.show();
     }
     ~MonitoredWindow() { SetMessageBoxFunction({}); }
 
     void Round(Scene scene, const std::string& device, int milliseconds, Figures& figures) {
-        MonitorPage& page = *window.monitorPage;
-        window.portList->setCurrentText(QString::fromStdString(device));
-        window.ToggleConnection();
-        window.pages->setCurrentWidget(scene == Scene::Settings ? window.parameterPage : static_cast<QWidget*>(&page));
+        MonitorPage& page = Find<MonitorPage>(window, "monitorPage");
+        Find<QComboBox>(window, "portList").setCurrentText(QString::fromStdString(device));
+        Find<QPushButton>(window, "connectionButton").click();  // opens the port
+        Find<QTabWidget>(window, "pages").setCurrentWidget(scene == Scene::Settings ? &Find<QWidget>(window, "parameterPage")
+                                                                                     : static_cast<QWidget*>(&page));
         page.trendPlot->timeWindowList->setCurrentIndex(scene == Scene::Hour ? AllWindow : OneMinuteWindow);
         page.ToggleMonitoring();
         if (scene == Scene::Hour) {
@@ -92,7 +96,7 @@ struct MonitoredWindow {
         page.ToggleMonitoring();
         RunFor(SettleMs);
         if (window.core.monitor.Status().missedReplies != 0) throw std::runtime_error("replies were missed");
-        window.ToggleConnection();
+        Find<QPushButton>(window, "connectionButton").click();  // closes it
         if (messages != 0) throw std::runtime_error("a message box was opened");
     }
 };

@@ -1,11 +1,9 @@
 #pragma once
-// The five input-mode dialogs, created hidden as children of the main window, which owns them.
+// The five input-mode dialogs, each made hidden as a child of the main window when first wanted.
 
-#include "ui/AnalogInputDialog.h"
-#include "ui/InternalSpeedDialog.h"
-#include "ui/MultiSpeedMode1Dialog.h"
-#include "ui/MultiSpeedMode2Dialog.h"
-#include "ui/PwmInputDialog.h"
+#include <array>
+
+#include "ui/SpeedDialogWindow.h"
 
 namespace bldcfg {
 
@@ -17,15 +15,16 @@ public:
     // other index, -1 when nothing is selected, opens nothing.
     void OpenInputModeDialog(int inputMode);
 
-    // The dialog of an input mode, the index of its item in the input-mode list; nullptr outside
-    // 0 to 4.
-    SpeedDialogWindow* DialogFor(int inputMode) const;
+    // The dialog of an input mode, the index of its item in the input-mode list, made when first
+    // asked for; nullptr outside 0 to 4.
+    SpeedDialogWindow* DialogFor(int inputMode);
 
-    AnalogInputDialog* const analogInputDialog;
-    PwmInputDialog* const pwmInputDialog;
-    InternalSpeedDialog* const internalSpeedDialog;
-    MultiSpeedMode1Dialog* const multiSpeedMode1Dialog;
-    MultiSpeedMode2Dialog* const multiSpeedMode2Dialog;
+private:
+    OperatorLink& link_;
+    ParameterImage& image_;
+    OperatorView& view_;
+    QWidget* mainWindow_;
+    std::array<SpeedDialogWindow*, 5> dialogs_{};  // owned by the main window
 };
 
 }  // namespace bldcfg

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,8 @@ class MainWindow : public QWidget, public OperatorView {
     Q_OBJECT
 
 public:
-    // Builds the window, scans the ports and restores the settings from settingsPath.
+    // Builds the window and restores the settings from settingsPath. The ports are scanned after
+    // the window's first paint, and the port kept is selected then.
     explicit MainWindow(QString settingsPath = SettingsFilePath(), PortScan scanPorts = AvailablePortNames,
                         QWidget* parent = nullptr);
 
@@ -57,28 +59,8 @@ public:
     void ShowSettings() override;
     void AppendTransmitLog(const std::string& line) override;
 
-    // Handlers.
-    void RestoreSettings();   // the port scan, then the port, baud rate, terminal number and language kept
-    void SaveSettings();      // keeps the port, baud rate and terminal number
-    void SelectLanguage();    // keeps the language chosen for the next start
-    void ToggleConnection();  // open/close the port, then take the terminal number
-    void ReadDriver();
-    void DisableDrive();
-    void EnableDrive();
-    void ClearAlarms();
-    void SaveToEeprom();
-    void WriteTestInputMode();
-    void LoadAndUploadFile();
-    void SaveImageToFile();
-    void ConfigureInputMode();  // the dialog of the selected input mode
-    void SelectMotorConfig();
-    void SelectInputMode();
-    void SelectEnablePolarity();
-    void SelectDirectionPolarity();
-    void SelectBrakePolarity();
-    // After a read-all without reply, when the operator answers 搜索: the scan of the open port in
-    // a modal dialog, then the driver found is taken into the settings and read.
-    void SearchDriver();
+    // The virtual driver's port as an item of the port list, selected, for the operator to open.
+    void OfferPort(const QString& device);
 
     // The sources of the port toggle's captions and of the title's suffix; the window shows their
     // translations.
@@ -95,7 +77,6 @@ public:
     // A port whose device went away: the window waits for it to come back.
     PortReopener portReopener{serialPort};
     ScanPlan searchPlan;  // every rate of the list, addresses 1 to 247
-    std::unique_ptr<InputModeDialogs> inputModeDialogs;  // made after the window, as its children
 
     // The file dialogs: the chosen name, empty when the operator cancels. Replaceable in tests.
     std::function<QString()> chooseFileToLoad;
@@ -103,85 +84,30 @@ public:
     // Several drivers answered the search: the index of the one the operator picks, -1 for none.
     std::function<int(const QStringList& drivers)> chooseDriver;
 
-    QTabWidget* pages;
-    QWidget* parameterPage;
-    MonitorPage* monitorPage;
-    QWidget* helpPage;
-
-    // "通信设置"
-    QGroupBox* connectionGroup;
-    PortBox* portList;
-    DropDownList* baudRateList;
-    QLineEdit* terminalNumberEdit;
-    QPushButton* connectionButton;
-
-    // "参数操作"
-    QGroupBox* operationGroup;
-    QPushButton *readDriverButton, *loadFileButton, *saveFileButton, *closeButton, *disableButton, *enableButton,
-        *saveEepromButton;
-    QProgressBar* progressGauge;
-
-    // "速度相关的参数"
-    QGroupBox* speedGroup;
-    QLineEdit *speedKpEdit, *speedKiEdit, *speedLimitEdit, *accelTimeEdit, *decelTimeEdit, *thresholdSpeedEdit;
-
-    // "电流参数"
-    QGroupBox* currentGroup;
-    QLineEdit *currentLimitGainEdit, *currentLimitEdit, *overCurrentTimeEdit;
-
-    // "输入方式"
-    QGroupBox* inputModeGroup;
-    DropDownList* inputModeList;
-    QPushButton* configureButton;
-
-    // "电机参数"
-    QGroupBox* motorGroup;
-    DropDownList *hallSpacingList, *polePairsList;
-
-    // "模拟输入参数"
-    QGroupBox* analogGroup;
-    QLabel *supplyVoltageValue, *analogInputVoltageValue, *adcOffsetValue;
-
-    // "监视参数"
-    QGroupBox* monitorGroup;
-    QLabel *commandSpeedValue, *feedbackSpeedValue, *feedbackCurrentValue;
-
-    // "IO状态"
-    QGroupBox* ioGroup;
-    QLabel *enableInputValue, *directionInputValue, *brakeInputValue, *hallSignalsValue, *multiSpeedInputsValue;
-
-    // "报警信息"
-    QGroupBox* alarmGroup;
-    Lamp *shortCircuitLamp, *hallValueLamp, *hallPhaseLamp, *overCurrentLamp, *underVoltageLamp, *overVoltageLamp,
-        *softwareDisableLamp;
-    QLabel *shortCircuitText, *hallValueText, *hallPhaseText, *overCurrentText, *underVoltageText, *overVoltageText,
-        *softwareDisableText;
-    QPushButton* clearAlarmsButton;
-
-    // "控制信号极性"
-    QGroupBox* polarityGroup;
-    DropDownList *enablePolarityList, *directionPolarityList, *brakePolarityList;
-
-    // Beyond the right edge of the parameter page: the transmit log and the test button.
-    QPlainTextEdit* transmitLog;
-    QPushButton* testButton;
-
-    // "帮助"
-    QLabel* helpText;
-    QComboBox* languageList;  // "中文", "English"
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BuildParameterPage(PortScan scanPorts);
-    void BuildConnectionGroup(PortScan scanPorts);
-    void BuildOperationGroup();
-    void BuildSettingGroups();
-    void BuildMonitorGroups();
-    void BuildAlarmGroup();
+    // The handlers of the operator's acts.
+    void SaveSettings();      // keeps the port, baud rate and terminal number
+    void SelectLanguage();    // keeps the language chosen for the next start
+    void ToggleConnection();  // open/close the port, then take the terminal number
+    void ReadDriver();
+    void LoadAndUploadFile();
+    void SaveImageToFile();
+    void ConfigureInputMode();  // the dialog of the selected input mode
+    void SelectMotorConfig();
+    void SelectInputMode();
+    // After a read-all without reply, when the operator answers 搜索: the scan of the open port in
+    // a modal dialog, then the driver found is taken into the settings and read.
+    void SearchDriver();
+
     void BuildHelpPage();
+    void TakeControls();
+    void ConnectHandlers();
+    void RestoreSettings();  // the baud rate, terminal number and language kept; the port after the scan
+    void ScanPorts();        // then selects the port kept, unless one was chosen meanwhile
     // keepTyping: leave the fields that hold the operator's unconfirmed typing as they are.
     void ApplySettingsDisplay(const SettingsDisplay& settings, bool keepTyping);
     void ShowEntry(QLineEdit* edit, const QString& text, bool keepTyping);
@@ -192,19 +118,47 @@ private:
     void ShowConnectionLost();
     void ShowReconnected();
     void UseDriver(const FoundDriver& driver);
-    void ConnectHandlers();
+
+    QTabWidget* pages_;
+    QWidget* parameterPage_;
+    MonitorPage* monitorPage_;
+    QWidget* helpPage_;
+    InputModeDialogs inputModeDialogs_;  // each made when first opened, as the window's child
+
+    PortBox* portList_;
+    DropDownList* baudRateList_;
+    QLineEdit* terminalNumberEdit_;
+    QPushButton* connectionButton_;
+    QProgressBar* progressGauge_;
+    QPlainTextEdit* transmitLog_;
+    DropDownList* inputModeList_;
+    DropDownList* hallSpacingList_;
+    DropDownList* polePairsList_;
+    DropDownList* enablePolarityList_;
+    DropDownList* directionPolarityList_;
+    DropDownList* brakePolarityList_;
+    QComboBox* languageList_;  // "中文", "English"
 
     struct EntryEdit {
         QLineEdit* edit;
         EntryField field;
+        std::string SettingsDisplay::*shown;
     };
     std::array<EntryEdit, 9> entryEdits_{};
+    struct ValueLabel {
+        QLabel* label;
+        std::string ImageDisplay::*shown;
+    };
+    std::array<ValueLabel, 11> valueLabels_{};
+    std::array<Lamp*, 7> alarmLamps_{};
+    std::array<QLabel*, 7> alarmTexts_{};
 
     UnconfirmedTyping typing_;
     QString settingsPath_;
     QString editionTitle_;  // the title the last read gave, before any read the program's name
-    std::array<Lamp*, 7> alarmLamps_{};
-    std::array<QLabel*, 7> alarmTexts_{};
+    // The port kept in the settings file until the first scan has selected it: a window closed
+    // before the scan keeps it.
+    std::optional<int> keptPortIndex_;
 };
 
 }  // namespace bldcfg

@@ -15,7 +15,7 @@ std::unique_ptr<VirtualDriver> StartVirtualDriver(const QString& stateFolder) {
 }
 
 void OfferVirtualDriver(MainWindow& window, const VirtualDriver& driver) {
-    window.portList->OfferPort(QString::fromStdString(driver.DevicePath()));
+    window.OfferPort(QString::fromStdString(driver.DevicePath()));
 }
 
 }  // namespace bldcfg

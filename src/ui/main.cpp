@@ -9,7 +9,7 @@
 
 #include "settings/SettingsFile.h"
 #include "ui/Application.h"
-#include "ui/FirstPaintReport.h"
+#include "ui/FirstPaint.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageBox.h"
 #include "ui/SimulatedDriver.h"

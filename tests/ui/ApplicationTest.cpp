@@ -54,8 +54,12 @@ private slots:
         QTemporaryDir dir;
         MainWindow window(dir.filePath("isp.ini"), [] { return QStringList(); });
         QCOMPARE(window.windowIcon().cacheKey(), icon.cacheKey());
-        for (int mode = 0; mode < 5; ++mode)
-            QCOMPARE(window.inputModeDialogs->DialogFor(mode)->windowIcon().cacheKey(), icon.cacheKey());
+        QStringList dialogs;
+        testing::OpenEachInputModeDialog(&window, [&](QWidget& dialog) {
+            dialogs << dialog.objectName();
+            QCOMPARE(dialog.windowIcon().cacheKey(), icon.cacheKey());
+        });
+        QCOMPARE(dialogs.size(), 5);
     }
 };
 

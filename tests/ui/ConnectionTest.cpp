@@ -14,6 +14,8 @@
 #include "ui/MainWindow.h"
 
 namespace bldcfg {
+using testing::Find;
+using testing::Click;
 
 // The serial component on a pseudo-terminal, and the open/close toggle of the main window.
 class ConnectionTest : public QObject {
@@ -22,7 +24,7 @@ class ConnectionTest : public QObject {
     QTemporaryDir dir;
     std::unique_ptr<MainWindow> MakeWindow(const QString& port) const {
         auto window = std::make_unique<MainWindow>(dir.filePath("isp.ini"), [] { return QStringList(); });
-        window->portList->ShowUnselectedText(port);
+        Find<PortBox>(window.get(), "portList")->ShowUnselectedText(port);
         return window;
     }
 
@@ -199,16 +201,16 @@ private slots:
         testing::PseudoTerminal pty;
         QVERIFY(pty.IsValid());
         auto window = MakeWindow(pty.SlavePath());
-        window->terminalNumberEdit->setText("300");
-        QTest::mouseClick(window->connectionButton, Qt::LeftButton);
+        Find<QLineEdit>(window.get(), "terminalNumberEdit")->setText("300");
+        Click(window.get(), "connectionButton");
         QVERIFY(window->serialPort.IsOpen());
-        QCOMPARE(window->connectionButton->text(), MainWindow::PortOpenCaption);
+        QCOMPARE(Find<QPushButton>(window.get(), "connectionButton")->text(), MainWindow::PortOpenCaption);
         QCOMPARE(window->core.master.SlaveAddress(), 44);
 
-        window->terminalNumberEdit->setText("0");
-        QTest::mouseClick(window->connectionButton, Qt::LeftButton);
+        Find<QLineEdit>(window.get(), "terminalNumberEdit")->setText("0");
+        Click(window.get(), "connectionButton");
         QVERIFY(!window->serialPort.IsOpen());
-        QCOMPARE(window->connectionButton->text(), MainWindow::PortClosedCaption);
+        QCOMPARE(Find<QPushButton>(window.get(), "connectionButton")->text(), MainWindow::PortClosedCaption);
         QCOMPARE(window->core.master.SlaveAddress(), 0);
     }
 
@@ -232,14 +234,14 @@ private slots:
         for (const Case& c : cases) {
             testing::MessageCapture messages;
             auto window = MakeWindow(c.port);
-            window->baudRateList->ShowUnselectedText(c.baud);
-            window->terminalNumberEdit->setText("7");
-            QTest::mouseClick(window->connectionButton, Qt::LeftButton);
+            Find<DropDownList>(window.get(), "baudRateList")->ShowUnselectedText(c.baud);
+            Find<QLineEdit>(window.get(), "terminalNumberEdit")->setText("7");
+            Click(window.get(), "connectionButton");
             QCOMPARE(messages.shown.size(), 1u);
             QCOMPARE(messages.shown[0].icon, QMessageBox::Critical);
             QVERIFY2(messages.shown[0].text.contains(c.words), qPrintable(messages.shown[0].text));
             QVERIFY(!window->serialPort.IsOpen());
-            QCOMPARE(window->connectionButton->text(), MainWindow::PortClosedCaption);
+            QCOMPARE(Find<QPushButton>(window.get(), "connectionButton")->text(), MainWindow::PortClosedCaption);
             QCOMPARE(window->core.master.SlaveAddress(), 0);  // kept its value
             QVERIFY(window->isEnabled());                // and the window goes on
         }
@@ -251,10 +253,10 @@ private slots:
         testing::MessageCapture messages;
         auto window = MakeWindow(pty.SlavePath());
         window->core.master.SetSlaveAddress(9);
-        window->terminalNumberEdit->setText("");
-        QTest::mouseClick(window->connectionButton, Qt::LeftButton);
+        Find<QLineEdit>(window.get(), "terminalNumberEdit")->setText("");
+        Click(window.get(), "connectionButton");
         QVERIFY(window->serialPort.IsOpen());
-        QCOMPARE(window->connectionButton->text(), MainWindow::PortOpenCaption);
+        QCOMPARE(Find<QPushButton>(window.get(), "connectionButton")->text(), MainWindow::PortOpenCaption);
         QCOMPARE(messages.shown.size(), 1u);
         QCOMPARE(messages.shown[0].text, QStringLiteral("'' is not a valid integer value"));
         QCOMPARE(window->core.master.SlaveAddress(), 9);

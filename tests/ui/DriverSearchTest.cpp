@@ -19,6 +19,8 @@
 #include "ui/MainWindow.h"
 
 namespace bldcfg {
+using testing::Find;
+using testing::Click;
 namespace {
 
 constexpr int Deadline = 20000;
@@ -70,18 +72,18 @@ class DriverSearchTest : public QObject {
         window->searchPlan = plan;
         window->core.commands.retryCount = 50;
         messages->answers = answers;
-        QTest::mouseClick(window->readDriverButton, Qt::LeftButton);
+        Click(window, "readDriverButton");
         QVERIFY(QTest::qWaitFor([&] { return !messages->shown.empty(); }, Deadline));
         QCOMPARE(messages->shown[0].text, SearchQuestion);
         QCOMPARE(messages->shown[0].buttons, (QStringList{Search, QStringLiteral("取消")}));
     }
     // Nothing the operator set has changed, and the port is back at its rate.
     void SettingsUnchanged() {
-        QCOMPARE(window->baudRateList->currentText(), QStringLiteral("9600"));
-        QCOMPARE(window->terminalNumberEdit->text(), QStringLiteral("1"));
+        QCOMPARE(Find<DropDownList>(window, "baudRateList")->currentText(), QStringLiteral("9600"));
+        QCOMPARE(Find<QLineEdit>(window, "terminalNumberEdit")->text(), QStringLiteral("1"));
         QCOMPARE(window->serialPort.baudRate, 9600);
         QCOMPARE(window->core.master.SlaveAddress(), 1);
-        QCOMPARE(window->progressGauge->value(), 0);
+        QCOMPARE(Find<QProgressBar>(window, "progressGauge")->value(), 0);
     }
 
 private slots:
@@ -92,15 +94,15 @@ private slots:
     void SearchFindsADriverAtAnOddRateAndAddress() {
         OpenOnDriverAt(4800, 37);
         ScanDialogWatch watch(*window);
-        QTest::mouseClick(window->monitorPage->monitorButton, Qt::LeftButton);
+        QTest::mouseClick(Find<MonitorPage>(window, "monitorPage")->monitorButton, Qt::LeftButton);
         ReadAllWithoutReply(ScanPlan(ScanBaudRates, {33, 40}), {Search});
-        QVERIFY(QTest::qWaitFor([&] { return window->progressGauge->value() == 100; }, Deadline));
+        QVERIFY(QTest::qWaitFor([&] { return Find<QProgressBar>(window, "progressGauge")->value() == 100; }, Deadline));
         QVERIFY(!watch.probes.isEmpty());
         QCOMPARE(watch.probes.first(), QStringLiteral("正在尝试: 波特率 9600, 终端号 33"));
         QVERIFY(watch.probes.contains(QStringLiteral("正在尝试: 波特率 4800, 终端号 37")));
         QCOMPARE(watch.found, QStringList{QStringLiteral("波特率 4800, 终端号 37, 型号码 0x0100")});
-        QCOMPARE(window->baudRateList->currentText(), QStringLiteral("4800"));
-        QCOMPARE(window->terminalNumberEdit->text(), QStringLiteral("37"));
+        QCOMPARE(Find<DropDownList>(window, "baudRateList")->currentText(), QStringLiteral("4800"));
+        QCOMPARE(Find<QLineEdit>(window, "terminalNumberEdit")->text(), QStringLiteral("37"));
         QCOMPARE(window->serialPort.baudRate, 4800);
         QCOMPARE(window->core.master.SlaveAddress(), 37);
         QCOMPARE(window->core.image, session->driver->Model().Registers());
@@ -158,8 +160,8 @@ private slots:
         QCOMPARE(offered, (QStringList{QStringLiteral("波特率 9600, 终端号 5, 型号码 0x0100"),
                                        QStringLiteral("波特率 19200, 终端号 5, 型号码 0x0100")}));
         if (pick == 1) {
-            QVERIFY(QTest::qWaitFor([&] { return window->progressGauge->value() == 100; }, Deadline));
-            QCOMPARE(window->baudRateList->currentText(), QStringLiteral("19200"));
+            QVERIFY(QTest::qWaitFor([&] { return Find<QProgressBar>(window, "progressGauge")->value() == 100; }, Deadline));
+            QCOMPARE(Find<DropDownList>(window, "baudRateList")->currentText(), QStringLiteral("19200"));
             QCOMPARE(window->serialPort.baudRate, 19200);
             QCOMPARE(window->core.master.SlaveAddress(), 5);
         } else {

@@ -20,6 +20,8 @@
 #include "ui/MainWindow.h"
 
 namespace bldcfg {
+using testing::Find;
+using testing::Click;
 namespace {
 
 constexpr int Deadline = 5000;
@@ -40,9 +42,9 @@ class DriverSessionTest : public QObject {
         ReadBlock();
     }
     void ReadBlock() {
-        window->progressGauge->setValue(0);
-        QTest::mouseClick(window->readDriverButton, Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return window->progressGauge->value() == 100; }, Deadline));
+        Find<QProgressBar>(window, "progressGauge")->setValue(0);
+        Click(window, "readDriverButton");
+        QVERIFY(QTest::qWaitFor([&] { return Find<QProgressBar>(window, "progressGauge")->value() == 100; }, Deadline));
     }
 
 private slots:
@@ -88,24 +90,25 @@ private slots:
             {"softwareDisableText", "否"},
         };
         for (const auto& [name, text] : shown) QCOMPARE(Text(name), QString::fromUtf8(text));
-        QCOMPARE(window->shortCircuitLamp->Color(), QColor(255, 0, 0));
-        QCOMPARE(window->inputModeList->currentIndex(), 2);    // internal setpoint
-        QCOMPARE(window->hallSpacingList->currentIndex(), 1);  // 120 degrees
-        QCOMPARE(window->polePairsList->currentIndex(), 2);    // 4 pole pairs
+        QCOMPARE(Find<Lamp>(window, "shortCircuitLamp")->Color(), QColor(255, 0, 0));
+        QCOMPARE(Find<DropDownList>(window, "inputModeList")->currentIndex(), 2);    // internal setpoint
+        QCOMPARE(Find<DropDownList>(window, "hallSpacingList")->currentIndex(), 1);  // 120 degrees
+        QCOMPARE(Find<DropDownList>(window, "polePairsList")->currentIndex(), 2);    // 4 pole pairs
         QVERIFY(messages->shown.empty());
     }
 
     void EntryReachesTheDriverAndTheImageOnTheEcho() {
         OpenAndRead();
-        window->speedKpEdit->clear();
-        QTest::keyClicks(window->speedKpEdit, "2a5-0.");  // refused characters never reach the field
-        QCOMPARE(window->speedKpEdit->text(), QStringLiteral("250"));
-        QTest::keyClick(window->speedKpEdit, Qt::Key_Return);
+        QLineEdit* speedKp = Find<QLineEdit>(window, "speedKpEdit");
+        speedKp->clear();
+        QTest::keyClicks(speedKp, "2a5-0.");  // refused characters never reach the field
+        QCOMPARE(speedKp->text(), QStringLiteral("250"));
+        QTest::keyClick(speedKp, Qt::Key_Return);
         QVERIFY(QTest::qWaitFor([&] { return window->core.image[SpeedKp] == 250; }, Deadline));
         QCOMPARE(driver->Model().Register(SpeedKp), std::uint16_t{250});
 
-        window->speedKpEdit->clear();
-        QTest::keyClick(window->speedKpEdit, Qt::Key_Return);  // an empty field is no number
+        speedKp->clear();
+        QTest::keyClick(speedKp, Qt::Key_Return);  // an empty field is no number
         QCOMPARE(messages->shown.size(), std::size_t{1});
         QCOMPARE(messages->shown.back().text, QStringLiteral("'' is not a valid integer value"));
     }
@@ -171,15 +174,15 @@ private slots:
 
     void CommandsShowTheDriversNewStateAndGuardTheSave() {
         OpenAndRead();
-        QTest::mouseClick(window->saveEepromButton, Qt::LeftButton);  // running: the save is refused
+        Click(window, "saveEepromButton");  // running: the save is refused
         QVERIFY(QTest::qWaitFor([&] { return !messages->shown.empty(); }, Deadline));
         QCOMPARE(messages->shown.back().text, QStringLiteral("请按\"软件禁能\"停机后再保存EEPROM"));
 
-        QTest::mouseClick(window->disableButton, Qt::LeftButton);
+        Click(window, "disableButton");
         QVERIFY(QTest::qWaitFor([&] { return Text("softwareDisableText") == QStringLiteral("是"); }, Deadline));
-        QCOMPARE(window->softwareDisableLamp->Color(), QColor(255, 0, 0));
+        QCOMPARE(Find<Lamp>(window, "softwareDisableLamp")->Color(), QColor(255, 0, 0));
 
-        QTest::mouseClick(window->enableButton, Qt::LeftButton);
+        Click(window, "enableButton");
         QVERIFY(QTest::qWaitFor([&] { return Text("softwareDisableText") == QStringLiteral("否"); }, Deadline));
         QCOMPARE(messages->shown.size(), std::size_t{1});
     }
@@ -190,16 +193,16 @@ private slots:
         window->chooseFileToSave = [&] { return file; };
         window->core.image[SpeedKi] = 77;
         window->core.image[SegmentSpeed + 7] = 1234;
-        QTest::mouseClick(window->saveFileButton, Qt::LeftButton);
+        Click(window, "saveFileButton");
         const ParameterImage saved = window->core.image;
 
         window->core.image = {};
         window->chooseFileToLoad = [&] { return file; };
-        QTest::mouseClick(window->loadFileButton, Qt::LeftButton);
+        Click(window, "loadFileButton");
         QCOMPARE(window->core.image, saved);
-        QCOMPARE(window->speedKiEdit->text(), QStringLiteral("77"));
+        QCOMPARE(Find<QLineEdit>(window, "speedKiEdit")->text(), QStringLiteral("77"));
         QVERIFY(QTest::qWaitFor(
-            [&] { return window->core.upload.uploadIndex == 24 && window->progressGauge->value() == 100; }, Deadline));
+            [&] { return window->core.upload.uploadIndex == 24 && Find<QProgressBar>(window, "progressGauge")->value() == 100; }, Deadline));
         QVERIFY(QTest::qWaitFor([&] { return driver->Model().Register(ThresholdSpeed) == saved[ThresholdSpeed]; }, Deadline));
         QCOMPARE(driver->Model().Register(SpeedKi), std::uint16_t{77});
         QCOMPARE(driver->Model().Register(SegmentSpeed + 7), std::uint16_t{1234});
@@ -219,12 +222,12 @@ private slots:
         QVERIFY(SaveParameterFile(file.toStdString(), words).ok);
         driver->Model().SetFault(FaultMode::Clamp);
         window->chooseFileToLoad = [&] { return file; };
-        QTest::mouseClick(window->loadFileButton, Qt::LeftButton);
-        QCOMPARE(window->speedLimitEdit->text(), QStringLiteral("3000"));
+        Click(window, "loadFileButton");
+        QCOMPARE(Find<QLineEdit>(window, "speedLimitEdit")->text(), QStringLiteral("3000"));
         QVERIFY(QTest::qWaitFor([&] { return !messages->shown.empty(); }, Deadline));
         QCOMPARE(messages->shown[0].text, QStringLiteral("上传校验失败:\n速度限制: 写入 3000 RPM, 读回 600 RPM"));
-        QCOMPARE(window->speedLimitEdit->text(), QStringLiteral("600"));
-        QCOMPARE(window->progressGauge->value(), 100);
+        QCOMPARE(Find<QLineEdit>(window, "speedLimitEdit")->text(), QStringLiteral("600"));
+        QCOMPARE(Find<QProgressBar>(window, "progressGauge")->value(), 100);
         QCOMPARE(messages->shown.size(), std::size_t{1});
     }
 };

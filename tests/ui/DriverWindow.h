@@ -24,13 +24,13 @@ struct DriverWindow {
     // Opens the port on the driver's device, or on its link when it has one, as the operator does
     // first; false when it stays closed.
     bool OpenPort() {
-        window->portList->setCurrentText(QString::fromStdString(driver->PortName()));
-        QTest::mouseClick(window->connectionButton, Qt::LeftButton);
-        return window->connectionButton->text() == MainWindow::PortOpenCaption;
+        Find<PortBox>(window.get(), "portList")->setCurrentText(QString::fromStdString(driver->PortName()));
+        Click(window.get(), "connectionButton");
+        return Find<QPushButton>(window.get(), "connectionButton")->text() == MainWindow::PortOpenCaption;
     }
     // The text a control of the window shows, by its name.
     QString Shown(const char* name) const {
-        return window->findChild<QWidget*>(QLatin1String(name))->property("text").toString();
+        return Find<QWidget>(window.get(), name)->property("text").toString();
     }
 
     QTemporaryDir dir;

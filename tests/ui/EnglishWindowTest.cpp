@@ -26,9 +26,12 @@
 #include "UiTestSupport.h"
 #include "ui/DriverScanDialog.h"
 #include "ui/MainWindow.h"
+#include "ui/SpeedDialogWindow.h"
 
 namespace bldcfg {
 namespace {
+
+using testing::Find;
 
 std::unique_ptr<MainWindow> MakeWindow(const QTemporaryDir& dir) {
     return std::make_unique<MainWindow>(dir.filePath("isp.ini"), [] { return QStringList{"/dev/ttyUSB0"}; });
@@ -164,19 +167,17 @@ std::vector<std::pair<QString, Part>> SeeEveryPart(MainWindow& window) {
     window.core.image[ModelCode] = 0x0501;
     window.core.image[StatusWord] = 0x0041;
     window.ShowImage();
-    window.monitorPage->StopMonitoring();
+    Find<MonitorPage>(&window, "monitorPage")->StopMonitoring();
     Show(&window);
-    for (int page = 0; page < window.pages->count(); ++page) {
-        window.pages->setCurrentIndex(page);
+    auto* pages = Find<QTabWidget>(&window, "pages");
+    for (int page = 0; page < pages->count(); ++page) {
+        pages->setCurrentIndex(page);
         QCoreApplication::processEvents();  // lays the page out
-        parts.emplace_back(window.pages->widget(page)->objectName(), See(&window));
+        parts.emplace_back(pages->widget(page)->objectName(), See(&window));
     }
-    for (int mode = 0; mode < 5; ++mode) {
-        SpeedDialogWindow* dialog = window.inputModeDialogs->DialogFor(mode);
-        Show(dialog);
-        parts.emplace_back(dialog->objectName(), See(dialog));
-        dialog->hide();
-    }
+    testing::OpenEachInputModeDialog(&window, [&parts](QWidget& dialog) {
+        parts.emplace_back(dialog.objectName(), See(&dialog));
+    });
     {
         DriverScanDialog scan(window.core.search, &window);
         window.core.search.scan.onProbe({115200, 247}, 1, 2);
@@ -215,24 +216,27 @@ private slots:
     void KeyCaptionsAreEnglish() {
         auto window = MakeWindow(dir);
         QCOMPARE(window->windowTitle(), QStringLiteral("BLDC Driver Configurator TORVA"));
-        QCOMPARE(window->pages->tabText(0), QStringLiteral("Parameters"));
-        QCOMPARE(window->pages->tabText(1), QStringLiteral("Monitor"));
-        QCOMPARE(window->pages->tabText(2), QStringLiteral("Help"));
-        QCOMPARE(window->connectionButton->text(), QStringLiteral("Open port"));
-        QCOMPARE(window->readDriverButton->text(), QStringLiteral("Read from driver"));
-        QCOMPARE(window->saveEepromButton->text(), QStringLiteral("Save EEPROM"));
-        QCOMPARE(window->findChild<QLabel*>("speedLimitCaption")->text(), QStringLiteral("Speed limit:"));
-        QCOMPARE(window->polePairsList->itemText(0), QStringLiteral("1 pair"));
-        QCOMPARE(window->polePairsList->currentText(), QStringLiteral("2 pairs"));
-        QCOMPARE(window->monitorPage->monitorButton->text(), QStringLiteral("Start monitoring"));
-        QCOMPARE(window->inputModeDialogs->DialogFor(0)->okButton->text(), QStringLiteral("OK"));
-        QCOMPARE(window->findChild<QLabel*>("languageCaption")->text(), QStringLiteral("语言 / Language"));
+        const auto* pages = Find<QTabWidget>(window.get(), "pages");
+        QCOMPARE(pages->tabText(0), QStringLiteral("Parameters"));
+        QCOMPARE(pages->tabText(1), QStringLiteral("Monitor"));
+        QCOMPARE(pages->tabText(2), QStringLiteral("Help"));
+        QCOMPARE(Find<QPushButton>(window.get(), "connectionButton")->text(), QStringLiteral("Open port"));
+        QCOMPARE(Find<QPushButton>(window.get(), "readDriverButton")->text(), QStringLiteral("Read from driver"));
+        QCOMPARE(Find<QPushButton>(window.get(), "saveEepromButton")->text(), QStringLiteral("Save EEPROM"));
+        QCOMPARE(Find<QLabel>(window.get(), "speedLimitCaption")->text(), QStringLiteral("Speed limit:"));
+        const auto* polePairs = Find<DropDownList>(window.get(), "polePairsList");
+        QCOMPARE(polePairs->itemText(0), QStringLiteral("1 pair"));
+        QCOMPARE(polePairs->currentText(), QStringLiteral("2 pairs"));
+        QCOMPARE(Find<MonitorPage>(window.get(), "monitorPage")->monitorButton->text(), QStringLiteral("Start monitoring"));
+        testing::OpenEachInputModeDialog(window.get());
+        QCOMPARE(Find<SpeedDialogWindow>(window.get(), "analogInputDialog")->okButton->text(), QStringLiteral("OK"));
+        QCOMPARE(Find<QLabel>(window.get(), "languageCaption")->text(), QStringLiteral("语言 / Language"));
 
         // The device went away: the title says so in English, and the caption offers to open.
         window->core.recovery.DeviceLost();
         QCOMPARE(window->windowTitle(),
                  QStringLiteral("BLDC Driver Configurator TORVA - port disconnected, waiting to reconnect"));
-        QCOMPARE(window->connectionButton->text(), QStringLiteral("Open port"));
+        QCOMPARE(Find<QPushButton>(window.get(), "connectionButton")->text(), QStringLiteral("Open port"));
         window->portReopener.StopWaiting();
     }
 
@@ -241,7 +245,7 @@ private slots:
     void ReadingWithThePortClosedAsksToOpenIt() {
         testing::MessageCapture messages;
         auto window = MakeWindow(dir);
-        window->ReadDriver();
+        testing::Click(window.get(), "readDriverButton");
         QCOMPARE(messages.shown.size(), std::size_t{1});
         QCOMPARE(messages.shown[0].text, QStringLiteral("Connect the driver, then select and open its serial port!"));
         QVERIFY(!window->core.master.Busy());
@@ -260,10 +264,11 @@ private slots:
         InstallLanguage(*qApp, english ? Language::English : Language::Chinese);
         testing::MessageCapture messages;
         auto window = MakeWindow(dir);
-        window->speedLimitEdit->setFocus();
-        window->speedLimitEdit->selectAll();
-        QTest::keyClicks(window->speedLimitEdit, QStringLiteral("40000"));
-        QTest::keyClick(window->speedLimitEdit, Qt::Key_Return);
+        auto* speedLimit = Find<QLineEdit>(window.get(), "speedLimitEdit");
+        speedLimit->setFocus();
+        speedLimit->selectAll();
+        QTest::keyClicks(speedLimit, QStringLiteral("40000"));
+        QTest::keyClick(speedLimit, Qt::Key_Return);
         QCOMPARE(messages.shown.size(), std::size_t{1});
         QCOMPARE(messages.shown[0].text, message);
     }

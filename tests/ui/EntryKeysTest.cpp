@@ -3,6 +3,7 @@
 // every other key reaches the field as usual, and input methods commit nothing.
 
 #include <QClipboard>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
@@ -25,14 +26,19 @@ struct EntryFieldUnderTest {
     bool takesPoint;
 };
 
-// Every entry field: the main window's nine, then each dialog's speed fields.
+// Every entry field: the main window's nine, then each dialog's speed fields, the dialogs opened
+// once as the operator opens them.
 std::vector<EntryFieldUnderTest> EntryFields(const MainWindow& window) {
-    std::vector<EntryFieldUnderTest> fields = {
-        {window.speedKpEdit, false},      {window.speedKiEdit, false},          {window.speedLimitEdit, false},
-        {window.currentLimitEdit, true},  {window.overCurrentTimeEdit, false},  {window.currentLimitGainEdit, false},
-        {window.accelTimeEdit, true},     {window.decelTimeEdit, true},         {window.thresholdSpeedEdit, false}};
-    for (int mode = 0; mode < 5; ++mode)
-        for (QLineEdit* edit : window.inputModeDialogs->DialogFor(mode)->findChildren<QLineEdit*>())
+    std::vector<EntryFieldUnderTest> fields;
+    for (const auto& [name, takesPoint] :
+         {std::pair{"speedKpEdit", false}, {"speedKiEdit", false}, {"speedLimitEdit", false},
+          {"currentLimitEdit", true}, {"overCurrentTimeEdit", false}, {"currentLimitGainEdit", false},
+          {"accelTimeEdit", true}, {"decelTimeEdit", true}, {"thresholdSpeedEdit", false}})
+        fields.push_back({testing::Find<QLineEdit>(&window, name), takesPoint});
+    testing::OpenEachInputModeDialog(&window);
+    for (const char* dialog : {"analogInputDialog", "pwmInputDialog", "internalSpeedDialog", "multiSpeedMode1Dialog",
+                               "multiSpeedMode2Dialog"})
+        for (QLineEdit* edit : testing::Find<QDialog>(&window, dialog)->findChildren<QLineEdit*>())
             fields.push_back({edit, false});
     return fields;
 }
@@ -116,7 +122,7 @@ private slots:
     // the selection.
     void EditingKeysWorkInTheField() {
         auto window = MakeWindow();
-        QLineEdit* edit = window->speedLimitEdit;
+        QLineEdit* edit = testing::Find<QLineEdit>(window.get(), "speedLimitEdit");
         edit->setText(QStringLiteral("3000"));
         edit->setCursorPosition(0);
         QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_Delete, QStringLiteral("\x7F"), Qt::NoModifier);
@@ -132,7 +138,7 @@ private slots:
         auto window = MakeWindow();
         testing::MessageCapture messages;
         QGuiApplication::clipboard()->setText(QStringLiteral("12a"));
-        QLineEdit* edit = window->speedLimitEdit;
+        QLineEdit* edit = testing::Find<QLineEdit>(window.get(), "speedLimitEdit");
         edit->setText(QStringLiteral("3000"));
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);

@@ -32,17 +32,17 @@ private slots:
         testing::MessageCapture messages;
         QTemporaryDir dir;
         MainWindow window(dir.filePath("isp.ini"), [] { return QStringList(); });
-        window.portList->ShowUnselectedText(QString::fromStdString(line.PathA()));
-        QTest::mouseClick(window.connectionButton, Qt::LeftButton);
-        QTest::mouseClick(window.readDriverButton, Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return window.progressGauge->value() == 100; }));
-        QCOMPARE(window.speedLimitEdit->text(), QStringLiteral("3000"));
+        testing::Find<PortBox>(&window, "portList")->ShowUnselectedText(QString::fromStdString(line.PathA()));
+        testing::Click(&window, "connectionButton");
+        testing::Click(&window, "readDriverButton");
+        QVERIFY(QTest::qWaitFor([&] { return testing::Find<QProgressBar>(&window, "progressGauge")->value() == 100; }));
+        QCOMPARE(testing::Find<QLineEdit>(&window, "speedLimitEdit")->text(), QStringLiteral("3000"));
 
         // Each entry waits for the echo of the one before: a new write replaces the pending one.
-        testing::TypeOver(window.speedLimitEdit, "1000");
+        testing::TypeOver(testing::Find<QLineEdit>(&window, "speedLimitEdit"), "1000");
         QVERIFY(QTest::qWaitFor([&] { return window.core.image[SpeedLimit] == 1667; }));
         QCOMPARE(slave.Registers()[SpeedLimit], 1667);
-        testing::TypeOver(window.currentLimitEdit, "7.5");
+        testing::TypeOver(testing::Find<QLineEdit>(&window, "currentLimitEdit"), "7.5");
         QVERIFY(QTest::qWaitFor([&] { return window.core.image[CurrentLimit] == 750; }));
         QCOMPARE(slave.Registers()[CurrentLimit], 750);
         QVERIFY(messages.shown.empty());

@@ -5,7 +5,11 @@
 #include <QTimer>
 
 #include "fakes/MasterRig.h"
+#include "ui/AnalogInputDialog.h"
 #include "ui/InputModeDialogs.h"
+#include "ui/MultiSpeedMode1Dialog.h"
+#include "ui/MultiSpeedMode2Dialog.h"
+#include "ui/PwmInputDialog.h"
 #include "ui/MessageBox.h"
 
 namespace bldcfg {
@@ -21,6 +25,11 @@ struct Rig {
         mainWindow.show();
     }
     void Receive(const Bytes& frame) { wire.Answer(frame); }
+    // The dialog of an input mode, as the kind it is.
+    template <class Dialog>
+    Dialog* DialogOf(int inputMode) {
+        return dynamic_cast<Dialog*>(dialogs.DialogFor(inputMode));
+    }
 
     // Opens the dialog of an input mode and runs `act` while it is open; whatever `act` does, the
     // dialog is closed afterwards so that the modal loop ends.
@@ -66,7 +75,7 @@ class InputModeDialogsTest : public QObject {
 private slots:
     void ConfirmInMultiSpeedModeTwoSendsFourRegistersAndStaysOpen() {
         Rig rig;
-        MultiSpeedMode2Dialog* dialog = rig.dialogs.multiSpeedMode2Dialog;
+        MultiSpeedMode2Dialog* dialog = rig.DialogOf<MultiSpeedMode2Dialog>(4);
         rig.WhileOpen(4, [&] {
             Retype(dialog->segmentEdits[1], QStringLiteral("1-0.0a0"));
             QCOMPARE(dialog->segmentEdits[1]->text(), QStringLiteral("1000"));  // sign, point and letter are ignored
@@ -89,7 +98,7 @@ private slots:
         QStringList boxes;
         const MessageBoxFunction previous = SetMessageBoxFunction(
             [&](QWidget*, QMessageBox::Icon, const QString& text) { boxes << text; });
-        AnalogInputDialog* analog = rig.dialogs.analogInputDialog;
+        AnalogInputDialog* analog = rig.DialogOf<AnalogInputDialog>(0);
         rig.WhileOpen(0, [&] {
             QCOMPARE(analog->speedEdit->text(), QStringLiteral("0"));
             analog->speedEdit->clear();
@@ -110,9 +119,9 @@ private slots:
         rig.Receive(Hex("01 06 80 0D 06 83 73 C8"));
         QCOMPARE(rig.image[AnalogPwmMaxSpeed], std::uint16_t{1667});
         rig.WhileOpen(1, [&] {
-            QCOMPARE(rig.dialogs.pwmInputDialog->speedEdit->text(), QStringLiteral("1000"));
+            QCOMPARE(rig.DialogOf<PwmInputDialog>(1)->speedEdit->text(), QStringLiteral("1000"));
             const QPoint offCentre =
-                rig.dialogs.pwmInputDialog->geometry().center() - rig.mainWindow.geometry().center();
+                rig.DialogOf<PwmInputDialog>(1)->geometry().center() - rig.mainWindow.geometry().center();
             QVERIFY(offCentre.manhattanLength() <= 1);
         });
         rig.WhileOpen(0, [&] { QCOMPARE(analog->speedEdit->text(), QStringLiteral("1000")); });  // "10005" is gone
@@ -137,12 +146,12 @@ private slots:
 
     void TabOrderFollowsTheLayout() {
         Rig rig;
-        QCOMPARE(TabOrder(rig.dialogs.analogInputDialog), (QStringList{"okButton", "exitButton", "speedEdit"}));
-        QCOMPARE(TabOrder(rig.dialogs.pwmInputDialog), (QStringList{"speedEdit", "okButton", "exitButton"}));
-        QCOMPARE(TabOrder(rig.dialogs.multiSpeedMode1Dialog),
+        QCOMPARE(TabOrder(rig.DialogOf<AnalogInputDialog>(0)), (QStringList{"okButton", "exitButton", "speedEdit"}));
+        QCOMPARE(TabOrder(rig.DialogOf<PwmInputDialog>(1)), (QStringList{"speedEdit", "okButton", "exitButton"}));
+        QCOMPARE(TabOrder(rig.DialogOf<MultiSpeedMode1Dialog>(3)),
                  (QStringList{"segment0Edit", "segment1Edit", "segment2Edit", "segment3Edit", "segment4Edit",
                               "segment5Edit", "segment6Edit", "segment7Edit", "okButton", "exitButton"}));
-        QCOMPARE(TabOrder(rig.dialogs.multiSpeedMode2Dialog),
+        QCOMPARE(TabOrder(rig.DialogOf<MultiSpeedMode2Dialog>(4)),
                  (QStringList{"segment0Edit", "segment1Edit", "segment2Edit", "okButton", "exitButton",
                               "segment3Edit"}));
     }

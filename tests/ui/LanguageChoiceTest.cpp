@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,6 +17,7 @@
 namespace bldcfg {
 namespace {
 
+using testing::Find;
 using testing::ReadAll;
 using testing::WriteAll;
 
@@ -34,7 +36,7 @@ class LanguageChoiceTest : public QObject {
     QString Path() const { return dir.filePath("isp.ini"); }
     std::unique_ptr<MainWindow> MakeWindow() const {
         auto window = std::make_unique<MainWindow>(Path(), [] { return QStringList(); });
-        window->pages->setCurrentWidget(window->helpPage);
+        Find<QTabWidget>(window.get(), "pages")->setCurrentWidget(Find<QWidget>(window.get(), "helpPage"));
         window->show();
         return window;
     }
@@ -55,8 +57,9 @@ private slots:
         for (const Case& c : cases) {
             WriteAll(Path(), c.file);
             auto window = MakeWindow();
-            QCOMPARE(window->languageList->currentText(), c.shown);
-            QCOMPARE(window->languageList->count(), 2);
+            const auto* languages = Find<QComboBox>(window.get(), "languageList");
+            QCOMPARE(languages->currentText(), c.shown);
+            QCOMPARE(languages->count(), 2);
         }
     }
 
@@ -66,20 +69,21 @@ private slots:
         testing::MessageCapture messages;
         auto window = MakeWindow();
 
-        Choose(window->languageList, Qt::Key_Down);
-        QCOMPARE(window->languageList->currentText(), QStringLiteral("English"));
+        auto* languages = Find<QComboBox>(window.get(), "languageList");
+        Choose(languages, Qt::Key_Down);
+        QCOMPARE(languages->currentText(), QStringLiteral("English"));
         QCOMPARE(ReadAll(Path()), QByteArray("; bench 3\n[通信参数]\nbps=3\n[Language]\nlanguage=en\n"));
         QCOMPARE(messages.shown.size(), std::size_t{1});
         QCOMPARE(messages.shown[0].icon, QMessageBox::Information);
         QCOMPARE(messages.shown[0].text, QStringLiteral("新的语言将在下次启动程序时生效。"));
-        QCOMPARE(window->connectionButton->text(), QStringLiteral("打开串口"));
+        QCOMPARE(Find<QPushButton>(window.get(), "connectionButton")->text(), QStringLiteral("打开串口"));
 
-        Choose(window->languageList, Qt::Key_Up);
+        Choose(languages, Qt::Key_Up);
         QCOMPARE(ReadAll(Path()), QByteArray("; bench 3\n[通信参数]\nbps=3\n[Language]\nlanguage=zh\n"));
         QCOMPARE(messages.shown.size(), std::size_t{2});
 
         // Choosing the language already kept changes nothing and says nothing.
-        window->SelectLanguage();
+        emit languages->activated(languages->currentIndex());  // the item shown picked again
         QCOMPARE(messages.shown.size(), std::size_t{2});
 
         // Closing the window saves the connection and leaves the choice.
@@ -92,8 +96,9 @@ private slots:
         WriteAll(Path(), "[Language]\nlanguage=en\n");
         testing::MessageCapture messages;
         auto window = MakeWindow();
-        Choose(window->languageList, Qt::Key_Up);
-        QCOMPARE(window->languageList->currentText(), QStringLiteral("中文"));
+        auto* languages = Find<QComboBox>(window.get(), "languageList");
+        Choose(languages, Qt::Key_Up);
+        QCOMPARE(languages->currentText(), QStringLiteral("中文"));
         QCOMPARE(ReadAll(Path()), QByteArray("[Language]\nlanguage=zh\n"));
         QCOMPARE(messages.shown.size(), std::size_t{1});
         QCOMPARE(messages.shown[0].text,
@@ -105,7 +110,7 @@ private slots:
         auto window =
             std::make_unique<MainWindow>(dir.filePath("missing-folder/isp.ini"), [] { return QStringList(); });
         window->show();
-        Choose(window->languageList, Qt::Key_Down);
+        Choose(Find<QComboBox>(window.get(), "languageList"), Qt::Key_Down);
         QCOMPARE(messages.shown.size(), std::size_t{1});
         QCOMPARE(messages.shown[0].icon, QMessageBox::Warning);
         QVERIFY(messages.shown[0].text.contains("missing-folder/isp.ini"));

@@ -28,6 +28,8 @@
 namespace bldcfg {
 namespace {
 
+using testing::Find;
+
 const QColor White(255, 255, 255);
 const QColor Red(255, 0, 0);
 const QColor Green(0, 128, 0);
@@ -39,7 +41,7 @@ std::unique_ptr<MainWindow> MakeWindow(const QTemporaryDir& dir, QStringList por
 template <class Widget>
 std::vector<Widget*> Named(const MainWindow& window, std::initializer_list<const char*> names) {
     std::vector<Widget*> widgets;
-    for (const char* name : names) widgets.push_back(window.findChild<Widget*>(QLatin1String(name)));
+    for (const char* name : names) widgets.push_back(Find<Widget>(&window, name));
     return widgets;
 }
 
@@ -70,12 +72,13 @@ private slots:
         QCOMPARE(window->minimumSize(), window->maximumSize());
         QVERIFY(window->windowFlags() & Qt::WindowMinimizeButtonHint);
         QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
-        QCOMPARE(window->pages->count(), 3);
-        QCOMPARE(window->pages->tabText(0), QStringLiteral("参数设置"));
-        QCOMPARE(window->pages->tabText(1), QStringLiteral("实时监视"));
-        QCOMPARE(window->pages->widget(1), static_cast<QWidget*>(window->monitorPage));
-        QCOMPARE(window->pages->tabText(2), QStringLiteral("帮助"));
-        QCOMPARE(window->pages->currentIndex(), 0);
+        auto* pages = Find<QTabWidget>(window.get(), "pages");
+        QCOMPARE(pages->count(), 3);
+        QCOMPARE(pages->tabText(0), QStringLiteral("参数设置"));
+        QCOMPARE(pages->tabText(1), QStringLiteral("实时监视"));
+        QCOMPARE(pages->widget(1), static_cast<QWidget*>(Find<MonitorPage>(window.get(), "monitorPage")));
+        QCOMPARE(pages->tabText(2), QStringLiteral("帮助"));
+        QCOMPARE(pages->currentIndex(), 0);
     }
 
     void ControlsStartEmptyWithTheirInitialTexts() {
@@ -95,24 +98,25 @@ private slots:
         }
         // Three lists show a text with no item selected; the polarity lists their first item.
         struct ListStart {
-            DropDownList* list;
+            const char* list;
             QString text;
             int index;
         };
         for (const ListStart& start :
-             {ListStart{window->inputModeList, "模拟输入", -1}, ListStart{window->hallSpacingList, "Deg_60", -1},
-              ListStart{window->polePairsList, "2对极", -1}, ListStart{window->enablePolarityList, "低电平有效", 0},
-              ListStart{window->directionPolarityList, "低电平正转", 0},
-              ListStart{window->brakePolarityList, "高电平刹车", 0}}) {
-            QCOMPARE(start.list->currentText(), start.text);
-            QCOMPARE(start.list->currentIndex(), start.index);
+             {ListStart{"inputModeList", "模拟输入", -1}, ListStart{"hallSpacingList", "Deg_60", -1},
+              ListStart{"polePairsList", "2对极", -1}, ListStart{"enablePolarityList", "低电平有效", 0},
+              ListStart{"directionPolarityList", "低电平正转", 0}, ListStart{"brakePolarityList", "高电平刹车", 0}}) {
+            const DropDownList* list = Find<DropDownList>(window.get(), start.list);
+            QCOMPARE(list->currentText(), start.text);
+            QCOMPARE(list->currentIndex(), start.index);
         }
-        QCOMPARE(window->inputModeList->count(), 5);
-        QCOMPARE(window->baudRateList->count(), 9);
-        QCOMPARE(window->connectionButton->text(), MainWindow::PortClosedCaption);
-        QCOMPARE(window->progressGauge->value(), 0);
-        QCOMPARE(window->progressGauge->text(), QStringLiteral("0%"));
-        QCOMPARE(window->transmitLog->toPlainText(), QStringLiteral("Memo1"));
+        QCOMPARE(Find<DropDownList>(window.get(), "inputModeList")->count(), 5);
+        QCOMPARE(Find<DropDownList>(window.get(), "baudRateList")->count(), 9);
+        QCOMPARE(Find<QPushButton>(window.get(), "connectionButton")->text(), MainWindow::PortClosedCaption);
+        const auto* gauge = Find<QProgressBar>(window.get(), "progressGauge");
+        QCOMPARE(gauge->value(), 0);
+        QCOMPARE(gauge->text(), QStringLiteral("0%"));
+        QCOMPARE(Find<QPlainTextEdit>(window.get(), "transmitLog")->toPlainText(), QStringLiteral("Memo1"));
         QVERIFY(!window->core.master.Busy());
     }
 
@@ -131,7 +135,8 @@ private slots:
         InstallLanguage(*qApp, english ? Language::English : Language::Chinese);
         const auto chineseAgain = qScopeGuard([] { InstallLanguage(*qApp, Language::Chinese); });
         QTemporaryDir dir;
-        auto window = MakeWindow(dir);  // the dialogs are its children
+        auto window = MakeWindow(dir);
+        testing::OpenEachInputModeDialog(window.get());  // the dialogs are its children
         QStringList labels;
         for (const QLabel* label : window->findChildren<QLabel*>()) labels << label->text();
         QList<QStringList> lists;
@@ -158,7 +163,7 @@ private slots:
     void TerminalNumberTakesThreeTypedCharacters() {
         QTemporaryDir dir;
         auto window = MakeWindow(dir);
-        QLineEdit* edit = window->terminalNumberEdit;
+        QLineEdit* edit = Find<QLineEdit>(window.get(), "terminalNumberEdit");
         edit->clear();
         QTest::keyClicks(edit, "12345");
         QCOMPARE(edit->text(), QStringLiteral("123"));
@@ -176,30 +181,35 @@ private slots:
     void ColoursAndFontsSetThemselvesApart() {
         QTemporaryDir dir;
         auto window = MakeWindow(dir);
-        QCOMPARE(window->supplyVoltageValue->palette().color(QPalette::Window), QColor(255, 251, 240));
-        QVERIFY(window->supplyVoltageValue->autoFillBackground());
-        QCOMPARE(window->adcOffsetValue->palette().color(QPalette::Window), White);
-        QCOMPARE(window->readDriverButton->palette().color(QPalette::ButtonText), QColor(0, 0, 128));
-        QCOMPARE(window->readDriverButton->font().pixelSize(), 13);
-        QCOMPARE(window->loadFileButton->font().pixelSize(), 11);
-        QCOMPARE(window->findChild<QLabel*>("inputModeCaption")->palette().color(QPalette::WindowText), Red);
-        QCOMPARE(window->terminalNumberEdit->font().pixelSize(), 13);  // the connection group's font
+        const auto* supplyVoltage = Find<QLabel>(window.get(), "supplyVoltageValue");
+        QCOMPARE(supplyVoltage->palette().color(QPalette::Window), QColor(255, 251, 240));
+        QVERIFY(supplyVoltage->autoFillBackground());
+        QCOMPARE(Find<QLabel>(window.get(), "adcOffsetValue")->palette().color(QPalette::Window), White);
+        const auto* readDriver = Find<QPushButton>(window.get(), "readDriverButton");
+        QCOMPARE(readDriver->palette().color(QPalette::ButtonText), QColor(0, 0, 128));
+        QCOMPARE(readDriver->font().pixelSize(), 13);
+        QCOMPARE(Find<QPushButton>(window.get(), "loadFileButton")->font().pixelSize(), 11);
+        QCOMPARE(Find<QLabel>(window.get(), "inputModeCaption")->palette().color(QPalette::WindowText), Red);
+        QCOMPARE(Find<QLineEdit>(window.get(), "terminalNumberEdit")->font().pixelSize(), 13);  // the connection group's font
     }
 
     void GroupChildrenArePlacedInTheirBox() {
         QTemporaryDir dir;
         auto window = MakeWindow(dir);
-        QCOMPARE(window->currentLimitEdit->parentWidget(), static_cast<QWidget*>(window->currentGroup));
-        QCOMPARE(window->currentLimitEdit->geometry(), QRect(86, 44, 51, 21));
-        QCOMPARE(window->currentGroup->geometry(), QRect(376, 132, 173, 117));
-        QCOMPARE(window->softwareDisableLamp->geometry(), QRect(112, 140, 15, 15));
-        QCOMPARE(window->softwareDisableText->geometry(), QRect(136, 140, 29, 15));
+        const auto* currentLimit = Find<QLineEdit>(window.get(), "currentLimitEdit");
+        const auto* currentGroup = Find<QGroupBox>(window.get(), "currentGroup");
+        QCOMPARE(currentLimit->parentWidget(), static_cast<const QWidget*>(currentGroup));
+        QCOMPARE(currentLimit->geometry(), QRect(86, 44, 51, 21));
+        QCOMPARE(currentGroup->geometry(), QRect(376, 132, 173, 117));
+        QCOMPARE(Find<Lamp>(window.get(), "softwareDisableLamp")->geometry(), QRect(112, 140, 15, 15));
+        QCOMPARE(Find<QLabel>(window.get(), "softwareDisableText")->geometry(), QRect(136, 140, 29, 15));
     }
 
     void HelpPageShowsTheFourteenLines() {
         QTemporaryDir dir;
         auto window = MakeWindow(dir);
-        const QStringList lines = window->helpText->text().split(QLatin1Char('\n'));
+        const auto* helpText = Find<QLabel>(window.get(), "helpText");
+        const QStringList lines = helpText->text().split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 14);
         for (int empty : {0, 2, 4, 7, 9, 12}) QVERIFY2(lines[empty].isEmpty(), qPrintable(QString::number(empty + 1)));
         QCOMPARE(lines[1], QStringLiteral("在操作软件之前请先阅读以下内容"));
@@ -207,7 +217,7 @@ private slots:
         QCOMPARE(lines[6], QStringLiteral("      改的值进行更改，更改后按回车键后数据才生效。"));
         QCOMPARE(lines[10], QStringLiteral("4，调整参数后请按‘\"保存EEPROM\"进行保存，防止掉电后参数丢失。保存EEPROM时要停机"));
         QCOMPARE(lines[13], QStringLiteral("5，具体参数设置及内容说明请参考软件说明书。"));
-        QCOMPARE(window->helpText->parentWidget(), window->helpPage);
+        QCOMPARE(helpText->parentWidget(), Find<QWidget>(window.get(), "helpPage"));
     }
 
     void LogAndTestButtonStayOutOfSight() {
@@ -215,10 +225,10 @@ private slots:
         auto window = MakeWindow(dir);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QWidget* page = window->parameterPage;
+        QWidget* page = Find<QWidget>(window.get(), "parameterPage");
         const QRegion shown = page->mask().isEmpty() ? QRegion(page->rect()) : page->mask() & page->rect();
         for (QWidget* hidden :
-             {static_cast<QWidget*>(window->transmitLog), static_cast<QWidget*>(window->testButton)}) {
+             {static_cast<QWidget*>(Find<QPlainTextEdit>(window.get(), "transmitLog")), static_cast<QWidget*>(Find<QPushButton>(window.get(), "testButton"))}) {
             QCOMPARE(hidden->parentWidget(), page);
             QVERIFY2((shown & hidden->geometry()).isEmpty(), qPrintable(hidden->objectName()));
         }
@@ -255,17 +265,17 @@ private slots:
             QCOMPARE(lamps[i]->Color(), alarm ? Red : Green);
             QCOMPARE(texts[i]->text(), alarm ? QStringLiteral("是") : QStringLiteral("否"));
         }
-        QCOMPARE(window->hallSpacingList->currentIndex(), 1);
-        QCOMPARE(window->polePairsList->currentIndex(), -1);
-        QCOMPARE(window->polePairsList->currentText(), QStringLiteral("2对极"));
-        QCOMPARE(window->inputModeList->currentIndex(), -1);
-        QCOMPARE(window->inputModeList->currentText(), QString());
-        QCOMPARE(window->enablePolarityList->currentIndex(), 1);
-        QCOMPARE(window->directionPolarityList->currentIndex(), 1);
-        QCOMPARE(window->brakePolarityList->currentIndex(), 0);
-        QCOMPARE(window->currentLimitEdit->text(), QStringLiteral("10.50"));
-        QCOMPARE(window->enableInputValue->text(), QStringLiteral("Hi-1"));
-        QCOMPARE(window->multiSpeedInputsValue->text(), QStringLiteral("101"));
+        QCOMPARE(Find<DropDownList>(window.get(), "hallSpacingList")->currentIndex(), 1);
+        QCOMPARE(Find<DropDownList>(window.get(), "polePairsList")->currentIndex(), -1);
+        QCOMPARE(Find<DropDownList>(window.get(), "polePairsList")->currentText(), QStringLiteral("2对极"));
+        QCOMPARE(Find<DropDownList>(window.get(), "inputModeList")->currentIndex(), -1);
+        QCOMPARE(Find<DropDownList>(window.get(), "inputModeList")->currentText(), QString());
+        QCOMPARE(Find<DropDownList>(window.get(), "enablePolarityList")->currentIndex(), 1);
+        QCOMPARE(Find<DropDownList>(window.get(), "directionPolarityList")->currentIndex(), 1);
+        QCOMPARE(Find<DropDownList>(window.get(), "brakePolarityList")->currentIndex(), 0);
+        QCOMPARE(Find<QLineEdit>(window.get(), "currentLimitEdit")->text(), QStringLiteral("10.50"));
+        QCOMPARE(Find<QLabel>(window.get(), "enableInputValue")->text(), QStringLiteral("Hi-1"));
+        QCOMPARE(Find<QLabel>(window.get(), "multiSpeedInputsValue")->text(), QStringLiteral("101"));
 
         // The settings alone: a file load changes the entries but not the title, levels or lamps.
         const QString title = window->windowTitle();
@@ -273,12 +283,12 @@ private slots:
         window->core.image[InputMode] = 2;
         window->core.image[MotorConfig] = 0x010A;
         window->ShowSettings();
-        QCOMPARE(window->inputModeList->currentText(), QStringLiteral("内部给定"));
-        QCOMPARE(window->polePairsList->currentText(), QStringLiteral("10对极"));
-        QCOMPARE(window->currentLimitEdit->text(), QStringLiteral("0.00"));
+        QCOMPARE(Find<DropDownList>(window.get(), "inputModeList")->currentText(), QStringLiteral("内部给定"));
+        QCOMPARE(Find<DropDownList>(window.get(), "polePairsList")->currentText(), QStringLiteral("10对极"));
+        QCOMPARE(Find<QLineEdit>(window.get(), "currentLimitEdit")->text(), QStringLiteral("0.00"));
         QCOMPARE(window->windowTitle(), title);
-        QCOMPARE(window->shortCircuitLamp->Color(), Red);
-        QCOMPARE(window->enableInputValue->text(), QStringLiteral("Hi-1"));
+        QCOMPARE(Find<Lamp>(window.get(), "shortCircuitLamp")->Color(), Red);
+        QCOMPARE(Find<QLabel>(window.get(), "enableInputValue")->text(), QStringLiteral("Hi-1"));
 
         for (const auto& spy : spies) QCOMPARE(spy->count(), 0);
     }
@@ -288,9 +298,9 @@ private slots:
         auto window = MakeWindow(dir);
         testing::MessageCapture messages;
         window->SetProgress(50);
-        QCOMPARE(window->progressGauge->text(), QStringLiteral("50%"));
+        QCOMPARE(Find<QProgressBar>(window.get(), "progressGauge")->text(), QStringLiteral("50%"));
         window->AppendTransmitLog("01 06 80 02 00 64 ");
-        QCOMPARE(window->transmitLog->toPlainText(), QStringLiteral("Memo1\n01 06 80 02 00 64 "));
+        QCOMPARE(Find<QPlainTextEdit>(window.get(), "transmitLog")->toPlainText(), QStringLiteral("Memo1\n01 06 80 02 00 64 "));
         window->ShowMessage("通信超时");
         QCOMPARE(messages.shown.size(), 1u);
         QCOMPARE(messages.shown[0].text, QStringLiteral("通信超时"));
@@ -349,19 +359,20 @@ private slots:
     void TypedTextSelectsOnlyAnExactItem() {
         QTemporaryDir dir;
         auto window = MakeWindow(dir);
-        QLineEdit* edit = window->hallSpacingList->lineEdit();
-        const QSignalSpy picked(window->hallSpacingList, &QComboBox::activated);
-        window->hallSpacingList->setCurrentIndex(2);
+        DropDownList* hallSpacing = Find<DropDownList>(window.get(), "hallSpacingList");
+        QLineEdit* edit = hallSpacing->lineEdit();
+        const QSignalSpy picked(hallSpacing, &QComboBox::activated);
+        hallSpacing->setCurrentIndex(2);
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(edit, "Deg_9");
-        QCOMPARE(window->hallSpacingList->currentIndex(), -1);
-        QCOMPARE(window->hallSpacingList->currentText(), QStringLiteral("Deg_9"));
-        QCOMPARE(window->hallSpacingList->count(), 4);
+        QCOMPARE(hallSpacing->currentIndex(), -1);
+        QCOMPARE(hallSpacing->currentText(), QStringLiteral("Deg_9"));
+        QCOMPARE(hallSpacing->count(), 4);
         QTest::keyClick(edit, Qt::Key_Return);
-        QCOMPARE(window->hallSpacingList->count(), 4);  // typed text never becomes an item
+        QCOMPARE(hallSpacing->count(), 4);  // typed text never becomes an item
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(edit, "Deg_240");
-        QCOMPARE(window->hallSpacingList->currentIndex(), 3);
+        QCOMPARE(hallSpacing->currentIndex(), 3);
         QCOMPARE(picked.count(), 0);
     }
 
@@ -369,7 +380,7 @@ private slots:
         QTemporaryDir dir;
         auto window = MakeWindow(dir);
         window->show();
-        QTest::mouseClick(window->closeButton, Qt::LeftButton);
+        testing::Click(window.get(), "closeButton");
         QVERIFY(!window->isVisible());
         QVERIFY(QFile::exists(dir.filePath("isp.ini")));
     }
@@ -391,8 +402,8 @@ private slots:
         AppendCrc(frame, 67);
         QVERIFY(pty.Write(QByteArray(reinterpret_cast<const char*>(frame), sizeof frame)));
         QTRY_COMPARE(window->core.image[ModelCode], 0x1234);
-        QCOMPARE(window->progressGauge->value(), 100);
-        QCOMPARE(window->commandSpeedValue->text(), QStringLiteral("0 RPM"));  // the display ran
+        QCOMPARE(Find<QProgressBar>(window.get(), "progressGauge")->value(), 100);
+        QCOMPARE(Find<QLabel>(window.get(), "commandSpeedValue")->text(), QStringLiteral("0 RPM"));  // the display ran
 
         std::vector<OutcomeKind> outcomes;
         window->core.link.Send(window->core.link.Begin(), ReadRequest(BlockStart, 32), {},

@@ -30,6 +30,8 @@
 #include "ui/MainWindow.h"
 
 namespace bldcfg {
+using testing::Find;
+using testing::Click;
 namespace {
 
 constexpr int Deadline = 5000;
@@ -54,7 +56,7 @@ class MonitorPageTest : public QObject {
 
     void StartMonitoring() {
         QVERIFY(session->OpenPort());
-        window->pages->setCurrentWidget(page);
+        Find<QTabWidget>(window, "pages")->setCurrentWidget(page);
         QVERIFY(page->monitorButton->isEnabled());
         QTest::mouseClick(page->monitorButton, Qt::LeftButton);
         QCOMPARE(page->monitorButton->text(), QStringLiteral("停止监视"));
@@ -76,7 +78,7 @@ private slots:
         session = std::make_unique<testing::DriverWindow>();
         window = session->window.get();
         messages = &session->messages;
-        page = window->monitorPage;
+        page = Find<MonitorPage>(window, "monitorPage");
         window->show();
         QVERIFY(QTest::qWaitForWindowActive(window));
     }
@@ -91,7 +93,7 @@ private slots:
         QCOMPARE(intervals, QStringList({"尽快", "10 ms", "20 ms", "50 ms", "100 ms", "200 ms", "500 ms", "1000 ms"}));
 
         // Everything fits in the page of the fixed-size window.
-        window->pages->setCurrentWidget(page);
+        Find<QTabWidget>(window, "pages")->setCurrentWidget(page);
         QTest::qWait(50);
         for (QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             QVERIFY2(page->rect().contains(child->geometry()), qPrintable(child->objectName()));
@@ -110,7 +112,7 @@ private slots:
         QVERIFY(page->statusLine->text().contains(QStringLiteral("丢失应答 0 次")));
 
         // The parameter page shows the newest sample, title, values, levels and lamps.
-        window->pages->setCurrentWidget(window->parameterPage);
+        Find<QTabWidget>(window, "pages")->setCurrentWidget(Find<QWidget>(window, "parameterPage"));
         session->driver->Model().SetLoadCurrent(123);
         session->driver->Model().RaiseAlarm(3);
         QVERIFY(MoreSamples(20));
@@ -154,28 +156,29 @@ private slots:
     void TypingIsNeverOverwrittenBySamples() {
         StartMonitoring();
         QVERIFY(MoreSamples(5));
-        window->pages->setCurrentWidget(window->parameterPage);
-        window->speedLimitEdit->setFocus();
-        QTest::keyClick(window->speedLimitEdit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(window->speedLimitEdit, "12");
+        Find<QTabWidget>(window, "pages")->setCurrentWidget(Find<QWidget>(window, "parameterPage"));
+        QLineEdit* speedLimit = Find<QLineEdit>(window, "speedLimitEdit");
+        speedLimit->setFocus();
+        QTest::keyClick(speedLimit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(speedLimit, "12");
         DriverHolds(SpeedKp, 77);
         QVERIFY(MoreSamples(20));
-        QCOMPARE(window->speedLimitEdit->text(), QStringLiteral("12"));
-        QCOMPARE(window->speedKpEdit->text(), QStringLiteral("77"));
+        QCOMPARE(speedLimit->text(), QStringLiteral("12"));
+        QCOMPARE(Find<QLineEdit>(window, "speedKpEdit")->text(), QStringLiteral("77"));
 
-        window->speedKiEdit->setFocus();  // left changed: still the operator's
+        Find<QLineEdit>(window, "speedKiEdit")->setFocus();  // left changed: still the operator's
         QVERIFY(MoreSamples(10));
-        QCOMPARE(window->speedLimitEdit->text(), QStringLiteral("12"));
+        QCOMPARE(speedLimit->text(), QStringLiteral("12"));
 
-        window->speedLimitEdit->setFocus();
-        QTest::keyClicks(window->speedLimitEdit, "00");
-        QTest::keyClick(window->speedLimitEdit, Qt::Key_Return);
+        speedLimit->setFocus();
+        QTest::keyClicks(speedLimit, "00");
+        QTest::keyClick(speedLimit, Qt::Key_Return);
         QVERIFY(QTest::qWaitFor([&] { return session->driver->Model().Register(SpeedLimit) == RpmToRaw(1200); }, Deadline));
         QVERIFY(MoreSamples(10));
-        QCOMPARE(window->speedLimitEdit->text(), QStringLiteral("1200"));
+        QCOMPARE(speedLimit->text(), QStringLiteral("1200"));
         DriverHolds(SpeedLimit, RpmToRaw(900));
         QVERIFY(MoreSamples(10));
-        QCOMPARE(window->speedLimitEdit->text(), QStringLiteral("900"));
+        QCOMPARE(speedLimit->text(), QStringLiteral("900"));
         QVERIFY(window->core.monitor.IsRunning());
         QVERIFY(messages->shown.empty());
     }
@@ -184,11 +187,11 @@ private slots:
     void OperatorActionsGoOutWhileMonitoring() {
         StartMonitoring();
         QVERIFY(MoreSamples(5));
-        window->pages->setCurrentWidget(window->parameterPage);
-        QTest::mouseClick(window->disableButton, Qt::LeftButton);
+        Find<QTabWidget>(window, "pages")->setCurrentWidget(Find<QWidget>(window, "parameterPage"));
+        Click(window, "disableButton");
         QVERIFY(QTest::qWaitFor([&] { return Shown("softwareDisableText") == QStringLiteral("是"); }, Deadline));
-        QTest::mouseClick(window->readDriverButton, Qt::LeftButton);
-        QTest::mouseClick(window->enableButton, Qt::LeftButton);
+        Click(window, "readDriverButton");
+        Click(window, "enableButton");
         QVERIFY(QTest::qWaitFor([&] { return Shown("softwareDisableText") == QStringLiteral("否"); }, Deadline));
         QVERIFY(MoreSamples(20));
         QCOMPARE(window->core.monitor.Status().missedReplies, 0L);
@@ -206,7 +209,7 @@ private slots:
         const long first = window->core.monitor.Status().samples;
         QVERIFY(MoreSamples(30));
 
-        QTest::mouseClick(window->connectionButton, Qt::LeftButton);  // closes the port
+        Click(window, "connectionButton");  // closes the port
         const long last = window->core.monitor.Status().samples;
         QVERIFY(!window->core.monitor.IsRunning());
         QCOMPARE(page->monitorButton->text(), QStringLiteral("开始监视"));

@@ -20,6 +20,8 @@
 #include "ui/MainWindow.h"
 
 namespace bldcfg {
+using testing::Find;
+using testing::Click;
 namespace {
 
 constexpr int Deadline = 5000;
@@ -36,8 +38,8 @@ class ReconnectionTest : public QObject {
 
     void OpenAndRead() {
         QVERIFY(session->OpenPort());
-        QTest::mouseClick(window->readDriverButton, Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return window->progressGauge->value() == 100; }, Deadline));
+        Click(window, "readDriverButton");
+        QVERIFY(QTest::qWaitFor([&] { return Find<QProgressBar>(window, "progressGauge")->value() == 100; }, Deadline));
         QCOMPARE(window->windowTitle(), EditionTitle);
     }
     void Unplug() {
@@ -61,21 +63,21 @@ private slots:
 
     void LossAndReturnShowInTheCaptionAndTitle() {
         OpenAndRead();
-        window->terminalNumberEdit->setText("9");  // taken only by the operator's next press
-        window->baudRateList->setCurrentText("4800");
+        Find<QLineEdit>(window, "terminalNumberEdit")->setText("9");  // taken only by the operator's next press
+        Find<DropDownList>(window, "baudRateList")->setCurrentText("4800");
         Unplug();
-        QCOMPARE(window->connectionButton->text(), MainWindow::PortClosedCaption);
+        QCOMPARE(Find<QPushButton>(window, "connectionButton")->text(), MainWindow::PortClosedCaption);
         QCOMPARE(window->windowTitle(), EditionTitle + QStringLiteral(" - 串口已断开, 等待重新连接"));
         QVERIFY(messages->shown.empty());
 
         PlugBackIn();
-        QVERIFY(QTest::qWaitFor([&] { return window->connectionButton->text() == MainWindow::PortOpenCaption; }, Deadline));
+        QVERIFY(QTest::qWaitFor([&] { return Find<QPushButton>(window, "connectionButton")->text() == MainWindow::PortOpenCaption; }, Deadline));
         QCOMPARE(window->windowTitle(), EditionTitle);
         QCOMPARE(window->serialPort.baudRate, 9600);
         QCOMPARE(window->core.master.SlaveAddress(), 1);
-        window->progressGauge->setValue(0);
-        QTest::mouseClick(window->readDriverButton, Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return window->progressGauge->value() == 100; }, Deadline));
+        Find<QProgressBar>(window, "progressGauge")->setValue(0);
+        Click(window, "readDriverButton");
+        QVERIFY(QTest::qWaitFor([&] { return Find<QProgressBar>(window, "progressGauge")->value() == 100; }, Deadline));
         QVERIFY(messages->shown.empty());
     }
 
@@ -84,11 +86,11 @@ private slots:
     void OpeningWhileWaitingEndsTheWaiting() {
         OpenAndRead();
         Unplug();
-        QTest::mouseClick(window->connectionButton, Qt::LeftButton);
+        Click(window, "connectionButton");
         QCOMPARE(messages->shown.size(), std::size_t{1});
         QVERIFY2(messages->shown[0].text.contains("does not exist"), qPrintable(messages->shown[0].text));
         QVERIFY(!window->core.recovery.Waiting());
-        QCOMPARE(window->connectionButton->text(), MainWindow::PortClosedCaption);
+        QCOMPARE(Find<QPushButton>(window, "connectionButton")->text(), MainWindow::PortClosedCaption);
         QCOMPARE(window->windowTitle(), EditionTitle);
 
         PlugBackIn();
@@ -101,7 +103,7 @@ private slots:
     // closed; back, it samples on in the same run, so the plot goes on where it stopped.
     void MonitoringPausesWithItsPlotAndResumesWithTheDevice() {
         OpenAndRead();
-        MonitorPage* page = window->monitorPage;
+        MonitorPage* page = Find<MonitorPage>(window, "monitorPage");
         QTest::mouseClick(page->monitorButton, Qt::LeftButton);
         const QString path = session->dir.filePath("run.csv");
         page->chooseRecordFile = [&] { return path; };

@@ -27,20 +27,20 @@ private slots:
         MainWindow window(dir.filePath(QStringLiteral("isp.ini")), [] { return QStringList(); });
         OfferVirtualDriver(window, *driver);
         window.show();
-        QCOMPARE(window.portList->currentText(), QString::fromStdString(driver->DevicePath()));
+        QCOMPARE(testing::Find<PortBox>(&window, "portList")->currentText(), QString::fromStdString(driver->DevicePath()));
 
-        QTest::mouseClick(window.connectionButton, Qt::LeftButton);
-        QCOMPARE(window.connectionButton->text(), MainWindow::PortOpenCaption);
-        QTest::mouseClick(window.readDriverButton, Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return window.progressGauge->value() == 100; }, 5000));
+        testing::Click(&window, "connectionButton");
+        QCOMPARE(testing::Find<QPushButton>(&window, "connectionButton")->text(), MainWindow::PortOpenCaption);
+        testing::Click(&window, "readDriverButton");
+        QVERIFY(QTest::qWaitFor([&] { return testing::Find<QProgressBar>(&window, "progressGauge")->value() == 100; }, 5000));
 
         // The driver as it comes from the factory.
         QCOMPARE(window.windowTitle(), QStringLiteral(" 直流无刷驱动器配置软件 TORVA--Zorvel_A"));
-        QCOMPARE(window.currentLimitEdit->text(), QStringLiteral("10.00"));     // 1000 x 0.01 A
-        QCOMPARE(window.speedKpEdit->text(), QStringLiteral("100"));
-        QCOMPARE(window.speedLimitEdit->text(), QStringLiteral("3000"));        // 5000 x 60 / 100 RPM
-        QCOMPARE(window.adcOffsetValue->text(), QStringLiteral("2.50 V"));      // 32768 x 5 / 65536
-        QCOMPARE(window.supplyVoltageValue->text(), QStringLiteral("23.99 V"));  // 24 V and the first draw of the noise
+        QCOMPARE(testing::Find<QLineEdit>(&window, "currentLimitEdit")->text(), QStringLiteral("10.00"));     // 1000 x 0.01 A
+        QCOMPARE(testing::Find<QLineEdit>(&window, "speedKpEdit")->text(), QStringLiteral("100"));
+        QCOMPARE(testing::Find<QLineEdit>(&window, "speedLimitEdit")->text(), QStringLiteral("3000"));        // 5000 x 60 / 100 RPM
+        QCOMPARE(testing::Find<QLabel>(&window, "adcOffsetValue")->text(), QStringLiteral("2.50 V"));      // 32768 x 5 / 65536
+        QCOMPARE(testing::Find<QLabel>(&window, "supplyVoltageValue")->text(), QStringLiteral("23.99 V"));  // 24 V and the first draw of the noise
         QCOMPARE(window.core.image, driver->Model().Registers());
         QVERIFY(messages.shown.empty());
     }

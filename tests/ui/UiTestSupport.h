@@ -4,10 +4,15 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QMessageBox>
 #include <QString>
 #include <QTest>
+#include <QTimer>
+#include <QWidget>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,6 +20,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
+#include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -41,6 +49,41 @@ inline void WriteAll(const QString& path, const QByteArray& text) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(text);
+}
+
+// The child of `window` with that object name and type, as the operator finds a control by what it
+// is. When there is none the test fails, naming it, and ends.
+template <class T>
+T* Find(const QObject* window, const char* objectName) {
+    if (T* child = window->findChild<T*>(QString::fromLatin1(objectName))) return child;
+    const std::string missing = std::string("no ") + T::staticMetaObject.className() + " named " + objectName;
+    QTest::qFail(missing.c_str(), __FILE__, __LINE__);
+    throw std::runtime_error(missing);
+}
+
+// A click on the button of that name.
+inline void Click(const QObject* window, const char* buttonName) {
+    QTest::mouseClick(Find<QAbstractButton>(window, buttonName), Qt::LeftButton);
+}
+
+// Opens the dialog of each input mode in turn as the operator does, the mode selected and "配置"
+// clicked, runs `look` on it while it is open and closes it.
+inline void OpenEachInputModeDialog(const QWidget* window, const std::function<void(QWidget& dialog)>& look = {}) {
+    auto* modes = Find<QComboBox>(window, "inputModeList");
+    for (int mode = 0; mode < modes->count(); ++mode) {
+        modes->setCurrentIndex(mode);
+        bool opened = false;
+        QObject scope;  // the call dies with this mode if no dialog ever runs it
+        QTimer::singleShot(0, &scope, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog) return;
+            opened = true;
+            if (look && QTest::qWaitForWindowExposed(dialog)) look(*dialog);
+            dialog->close();
+        });
+        Click(window, "configureButton");
+        QVERIFY2(opened, qPrintable(modes->itemText(mode)));
+    }
 }
 
 // Types over an entry field as an operator does: Ctrl+A (with the control character X11 hands
