@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -162,7 +163,10 @@ MemoryFigures Memory(SampleRing& ring, int restarts) {
     VirtualDriver driver;  // answering at once: an hour's samples in a minute or so
     MonitorOnPort m(ring);
     m.core.Open(driver.DevicePath());
-    if (!m.recorder.Open("/dev/null").ok) throw std::runtime_error("cannot record to /dev/null");
+    // A record is a regular file; this one is removed when the figures are taken.
+    const std::filesystem::path record =
+        std::filesystem::temp_directory_path() / ("bldcfg-monitor-bench-" + std::to_string(getpid()) + ".csv");
+    if (!m.recorder.Open(record).ok) throw std::runtime_error("cannot record to " + record.string());
     long missed = FillRing(m, 100);  // everything but the samples is in place
     const long before = ResidentBytes();
     const Clock::time_point start = Clock::now();
@@ -172,6 +176,7 @@ MemoryFigures Memory(SampleRing& ring, int restarts) {
     for (int n = 0; n < restarts; ++n) missed += FillRing(m, ring.Capacity() / 10);
     const long afterRestarts = ResidentBytes();
     m.recorder.Close();
+    std::filesystem::remove(record);
     m.core.serialPort.Close();
     return {Megabytes(afterHour - before), afterRestarts - afterHour, fillSeconds, m.samples,
             m.recorder.Rows(), missed};
@@ -242,7 +247,7 @@ int Run(bool quick) {
     std::printf("  rows written %ld, samples taken %ld, replies missed %ld   goal equal: %s\n", rows, samples, missed,
                 Verdict(rows == samples));
     std::printf("  collisions on the line: %lu   goal 0: %s\n", collisions, Verdict(collisions == 0));
-    std::printf("Memory: %zu samples (%s), %.1f s to take them, recorded to /dev/null\n",
+    std::printf("Memory: %zu samples (%s), %.1f s to take them, recorded to a scratch file\n",
                 ring.Capacity(), quick ? "a short run" : "an hour at the full rate", memory.fillSeconds);
     std::printf("  resident memory added: %.1f MB   goal < %.0f MB: %s\n", memory.hourMegabytes, MemoryGoalMegabytes,
                 Verdict(memory.hourMegabytes < MemoryGoalMegabytes));

@@ -13,22 +13,6 @@
 namespace bldcfg {
 namespace {
 
-const OptionSpec CommonOptions[] = {
-    {"port", "DEV", "the serial port: /dev/ttyUSB0, ttyUSB0, COM3; required except for ports"},
-    {"baud", "N", "baud rate, one of the window's list: 1200, 2400, 4800, 9600, 19200,\n"
-                  "38400, 56000, 57600, 115200 (default 9600)"},
-    {"address", "N", "the driver's slave address, 1 to 247 (default 1)"},
-    {"timeout", "MS", "reply time-out of each request, never shorter than the line time\n"
-                      "of the request and its reply; a reply still arriving is never cut\n"
-                      "off (default: the longer of 200 ms for a read, 150 ms for a write,\n"
-                      "and that line time plus 100 ms for the driver's turnaround)"},
-    {"retries", "N", "repetitions of a request that gets no valid reply (default 3)"},
-    {"json", "", "machine-readable output on stdout"},
-    {"quiet", "", "only results and errors"},
-    {"help", "", "show this text"},
-    {"version", "", "show the version"},
-};
-
 [[noreturn]] void Usage(const QString& message) { throw CliError(ExitCode::Usage, message.toStdString()); }
 
 QCommandLineOption ParserOption(const OptionSpec& spec) {
@@ -64,7 +48,7 @@ const Command* FindCommand(const QString& name) {
 }
 
 bool IsCommonOption(const QString& name) {
-    for (const OptionSpec& spec : CommonOptions)
+    for (const OptionSpec& spec : CommonOptions())
         if (name == QLatin1String(spec.name)) return true;
     return name == QLatin1String("h");
 }
@@ -124,7 +108,7 @@ QString CommandRows(const Command& command) {
 CommandLine::CommandLine(const QStringList& args) {
     parser_.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
     QSet<QString> added;
-    for (const OptionSpec& spec : CommonOptions) {
+    for (const OptionSpec& spec : CommonOptions()) {
         parser_.addOption(ParserOption(spec));
         added.insert(QString::fromLatin1(spec.name));
     }
@@ -187,7 +171,7 @@ QString HelpText() {
         "configuration window.\n\nCommands:\n");
     for (const Command& command : Commands()) text += CommandRows(command);
     text += QStringLiteral("\nOptions:\n");
-    for (const OptionSpec& spec : CommonOptions) text += HelpRow(OptionText(spec), QString::fromUtf8(spec.description));
+    for (const OptionSpec& spec : CommonOptions()) text += HelpRow(OptionText(spec), QString::fromUtf8(spec.description));
 
     text += QStringLiteral(
         "\nSettings (set and get), with their unit, range and caption on the window. A value is typed in\n"

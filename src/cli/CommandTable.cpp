@@ -7,6 +7,25 @@ const OptionSpec Force{"force", "", "save even while the drive runs"};
 
 }  // namespace
 
+const std::vector<OptionSpec>& CommonOptions() {
+    static const std::vector<OptionSpec> options = {
+        {"port", "DEV", "the serial port: /dev/ttyUSB0, ttyUSB0, COM3; required except for ports"},
+        {"baud", "N", "baud rate, one of the window's list: 1200, 2400, 4800, 9600, 19200,\n"
+                      "38400, 56000, 57600, 115200 (default 9600)"},
+        {"address", "N", "the driver's slave address, 1 to 247 (default 1)"},
+        {"timeout", "MS", "reply time-out of each request, never shorter than the line time\n"
+                          "of the request and its reply; a reply still arriving is never cut\n"
+                          "off (default: the longer of 200 ms for a read, 150 ms for a write,\n"
+                          "and that line time plus 100 ms for the driver's turnaround)"},
+        {"retries", "N", "repetitions of a request that gets no valid reply (default 3)"},
+        {"json", "", "machine-readable output on stdout"},
+        {"quiet", "", "only results and errors"},
+        {"help", "", "show this text"},
+        {"version", "", "show the version"},
+    };
+    return options;
+}
+
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         {"ports", "", "list the serial ports the system reports", false, 0, 0, {}, RunPorts},

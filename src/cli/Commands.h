@@ -27,6 +27,8 @@ struct Command {
     ExitCode (*run)(CommandContext& context);
 };
 
+// The options every command takes: the line, the output.
+const std::vector<OptionSpec>& CommonOptions();
 const std::vector<Command>& Commands();
 
 ExitCode RunPorts(CommandContext& context);

@@ -56,7 +56,9 @@ TEST_F(CliOnDriver, DownloadToEachKindOfTarget) {
         const CliResult result = Cli({"download", name.string()});
         EXPECT_EQ(result.exitCode, target.written ? 0 : 5) << result.err;
         EXPECT_TRUE(testing::KindKept(target.kind, name));
-        if (target.written) EXPECT_EQ(testing::ReadWhole(testing::WrittenFile(target.kind, name)).size(), 64u);
+        if (target.written) {
+            EXPECT_EQ(testing::ReadWhole(testing::WrittenFile(target.kind, name)).size(), 64u);
+        }
         testing::Unlock(scratch.path);
     }
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 #include <mutex>
+#include <ostream>
 #include <vector>
 
 #include "CliTestSupport.h"
@@ -64,6 +65,7 @@ struct Row {
     std::function<bool(const RegisterModel&)> holds;
     std::string word;  // in the message on stderr
 };
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 
 class OutcomeTable : public RecordedDriver, public ::testing::WithParamInterface<Row> {};
 
@@ -74,7 +76,9 @@ TEST_P(OutcomeTable, ExitRequestsRegistersAndMessage) {
     const CliResult result = Cli(row.args);
     EXPECT_EQ(result.exitCode, row.exitCode) << result.err;
     EXPECT_EQ(Requests(), row.requests);
-    if (row.holds) EXPECT_TRUE(row.holds(driver.Model()));
+    if (row.holds) {
+        EXPECT_TRUE(row.holds(driver.Model()));
+    }
     EXPECT_TRUE(Contains(result.err, row.word)) << result.err;
 }
 

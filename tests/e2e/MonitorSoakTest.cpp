@@ -123,9 +123,10 @@ TEST(MonitorSoak, FaultsAndOperatorActionsNeitherStopNorSkewTheRecord) {
 
     std::set<std::uint16_t> entered;
     for (int second = 0; second < SoakSeconds; ++second) {
-        if (second > 0)
+        if (second > 0) {
             ASSERT_GT(m.schedule.Status().samples, m.samplesAtFault)
                 << "no sample after the fault injected at second " << second - 1;
+        }
         // What the operator sends reaches the driver while monitoring goes on.
         const auto entry = static_cast<std::uint16_t>(100 + second);
         entered.insert(entry);

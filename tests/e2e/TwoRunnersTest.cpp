@@ -151,7 +151,9 @@ TEST_P(TwoRunners, SendTheSameRequestsAndEndAlike) {
     EXPECT_EQ(window.result.commandTookEffect, commandLine.result.commandTookEffect);
     // Where the driver answered well, the operation ended well; where it failed every reply,
     // after the first request and its repetitions.
-    if (c.fault == FaultMode::None) EXPECT_EQ(window.result.end, OperationResult::End::Done);
+    if (c.fault == FaultMode::None) {
+        EXPECT_EQ(window.result.end, OperationResult::End::Done);
+    }
     if (c.fault == FaultMode::Silent || c.fault == FaultMode::BadCrc || c.fault == FaultMode::Exception) {
         EXPECT_EQ(window.result.end, OperationResult::End::NoGoodReply);
         EXPECT_EQ(window.result.attempts, Retries + 1);

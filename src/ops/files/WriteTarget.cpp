@@ -10,7 +10,7 @@ constexpr int MostLinksFollowed = 40;  // as the system follows them
 }  // namespace
 
 // A link is followed by hand: one whose target does not exist yet names the file to create.
-WriteTarget ResolveWriteTarget(const fs::path& name, Writing writing) {
+WriteTarget ResolveWriteTarget(const fs::path& name) {
     std::error_code ec;
     fs::path path = name;
     for (int links = 0; links < MostLinksFollowed && fs::is_symlink(fs::symlink_status(path, ec)); ++links) {
@@ -22,8 +22,6 @@ WriteTarget ResolveWriteTarget(const fs::path& name, Writing writing) {
     const fs::file_status status = fs::status(path, ec);
     if (fs::is_directory(status))
         return {Failed(QT_TRANSLATE_NOOP("OperatorText", "这是一个文件夹，不是文件"), FileProblem::NotRegular), path};
-    const bool streamable = fs::is_character_file(status) || fs::is_fifo(status);
-    if (writing == Writing::StreamsIntoIt && streamable) return {{}, path};
     if (fs::exists(status) && !fs::is_regular_file(status))
         return {Failed(QT_TRANSLATE_NOOP("OperatorText", "这不是普通文件（设备、管道或套接字），不能写入"), FileProblem::NotRegular), path};
     return {{}, path};

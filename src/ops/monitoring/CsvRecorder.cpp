@@ -111,7 +111,7 @@ CsvRecorder::~CsvRecorder() { Close(); }
 FileResult CsvRecorder::Open(const std::filesystem::path& path) {
     Close();
     rows_ = 0;
-    const WriteTarget target = ResolveWriteTarget(path, Writing::StreamsIntoIt);
+    const WriteTarget target = ResolveWriteTarget(path);
     if (!target.result.ok) return target.result;
     errno = 0;
     file_.open(target.path, std::ios::binary | std::ios::trunc);

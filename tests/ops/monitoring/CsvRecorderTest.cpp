@@ -135,14 +135,11 @@ TEST(CsvRecorder, FileThatCannotBeOpenedOrWrittenSaysWhyAndStops) {
     EXPECT_FALSE(missingFolder.ok);
     EXPECT_EQ(missingFolder.reason, "No such file or directory");
     EXPECT_FALSE(recorder.IsOpen());
-    // A record may stream into a device, but one that takes nothing fails at once, header and all;
-    // a folder is never a record.
-    const FileResult full = recorder.Open("/dev/full");
-    EXPECT_EQ(full.reason, "No space left on device");
-    EXPECT_FALSE(recorder.IsOpen());
-    EXPECT_EQ(recorder.Open(folder.path).problem, FileProblem::NotRegular);
-    ASSERT_TRUE(recorder.Open("/dev/null").ok);
-    recorder.Close();
+    // A device or a folder is never a record: refused, not truncated or replaced.
+    for (const std::filesystem::path& notAFile : {std::filesystem::path("/dev/full"), folder.path}) {
+        EXPECT_EQ(recorder.Open(notAFile).problem, FileProblem::NotRegular) << notAFile;
+        EXPECT_FALSE(recorder.IsOpen());
+    }
 
     // A file that may grow only so far: the row that passes the limit fails.
     std::signal(SIGXFSZ, SIG_IGN);
