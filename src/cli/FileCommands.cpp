@@ -33,7 +33,7 @@ QString ProblemText(const FileResult& result) {
     case FileProblem::WrongLength:
         return QStringLiteral("not a parameter file: it is not 64 bytes long");
     case FileProblem::NotRegular:
-        return QStringLiteral("it is not a regular file (a folder, a device, a pipe or a socket): not written");
+        return QStringLiteral("it is not a regular file (a folder, a device, a pipe or a socket)");
     case FileProblem::None:
     case FileProblem::System:
         break;

@@ -152,7 +152,8 @@ TEST_F(CliOnDriver, FileErrorsExitWith5BeforeTheDriverIsTouched) {
     const std::pair<std::vector<std::string>, const char*> cases[] = {
         {{"upload", dir.File("missing.esp")}, "no such file"},
         {{"upload", dir.File("short.esp")}, "not a parameter file"},
-        {{"diff", dir.File("folder")}, "no such file"},
+        {{"diff", dir.File("folder")}, "not a regular file"},
+        {{"upload", "/dev/null"}, "not a regular file"},
         {{"download", dir.File("no-folder/x.esp")}, "cannot save"},
     };
     for (const auto& [args, reason] : cases) {

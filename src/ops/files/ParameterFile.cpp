@@ -84,9 +84,13 @@ FileResult LoadParameterFile(const fs::path& filename, ParameterImage& image) {
 
     std::error_code ec;
     const fs::file_status status = fs::status(filename, ec);
-    if (status.type() == fs::file_type::not_found || fs::is_directory(status)) return Failed(QT_TRANSLATE_NOOP("OperatorText", "文件不存在"), FileProblem::Missing);
-    // Only a regular file: opening a pipe or a device could block or never end.
-    if (ec || !fs::is_regular_file(status)) return Failed(CannotOpen, FileProblem::Unreadable);
+    static const char* const Missing = QT_TRANSLATE_NOOP("OperatorText", "文件不存在");
+    if (status.type() == fs::file_type::not_found) return Failed(Missing, FileProblem::Missing);
+    // Only a regular file: opening a pipe or a device could block or never end. The window says
+    // of a folder what it says of a missing file.
+    if (fs::is_directory(status)) return Failed(Missing, FileProblem::NotRegular);
+    if (ec) return Failed(CannotOpen, FileProblem::Unreadable);
+    if (!fs::is_regular_file(status)) return Failed(CannotOpen, FileProblem::NotRegular);
 
     std::ifstream in(filename, std::ios::binary);
     if (!in) return Failed(CannotOpen, FileProblem::Unreadable);

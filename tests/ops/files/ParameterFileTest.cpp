@@ -140,8 +140,9 @@ TEST_F(ParameterFile, LoadRefusesWhatIsNotAFile) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::tuple<std::filesystem::path, const char*, FileProblem> cases[] = {
         {folder / "missing.esp", "文件不存在", FileProblem::Missing},
-        {folder.path, "文件不存在", FileProblem::Missing},
-        {fifo, "无法打开文件", FileProblem::Unreadable},  // would block waiting for a writer if it were opened
+        {folder.path, "文件不存在", FileProblem::NotRegular},
+        {fifo, "无法打开文件", FileProblem::NotRegular},  // would block waiting for a writer if it were opened
+        {"/dev/null", "无法打开文件", FileProblem::NotRegular},
     };
     for (const auto& [path, reason, problem] : cases) {
         SCOPED_TRACE(path);
