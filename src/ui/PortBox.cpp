@@ -10,8 +10,11 @@ PortBox::PortBox(PortScan scan, QWidget* parent) : DropDownList(parent), scan_(s
     connect(this, &QComboBox::currentTextChanged, this, [this](const QString& text) { setToolTip(text); });
 }
 
+// The text and where its cursor stands stay as the operator sees them: a long path keeps showing
+// its start.
 void PortBox::Rescan() {
     const QString shown = currentText();
+    const int cursor = lineEdit()->cursorPosition();
     clear();
     QStringList ports = scan_();
     for (const QString& port : offered_)
@@ -23,6 +26,7 @@ void PortBox::Rescan() {
         setCurrentIndex(match);
     else
         ShowUnselectedText(shown);
+    lineEdit()->setCursorPosition(cursor);
 }
 
 void PortBox::OfferPort(const QString& name) {

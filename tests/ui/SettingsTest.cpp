@@ -120,6 +120,7 @@ private slots:
         const PortBox* ports = Find<PortBox>(window.get(), "portList");
         QCOMPARE(ports->count(), 3);
         QCOMPARE(ports->currentText(), QStringLiteral("/dev/pts/17"));
+        QCOMPARE(ports->lineEdit()->cursorPosition(), 0);  // the narrow box shows the path's start
     }
 
     void NothingSelectedIsSavedAsMinusOneAndRestoredAsNoSelection() {
