@@ -170,8 +170,19 @@ ExitCode RunMonitor(CommandContext& context) {
         loop.quit();
     };
     sink.OnFailed(fail);
-    monitor.onSample = [&](const MonitorSample& sample) { sink.Take(sample); };
-    monitor.onMissed = [&](const MissedRead& missed) { sink.TakeStatus(missed.time, missed.seconds, missed.status); };
+    // What the sink throws (stdout closed, a line that did not get out whole) ends the monitor;
+    // it never passes through the event loop.
+    const auto guarded = [&](const std::function<void()>& take) {
+        try {
+            take();
+        } catch (const CliError& error) {
+            fail(error);
+        }
+    };
+    monitor.onSample = [&](const MonitorSample& sample) { guarded([&] { sink.Take(sample); }); };
+    monitor.onMissed = [&](const MissedRead& missed) {
+        guarded([&] { sink.TakeStatus(missed.time, missed.seconds, missed.status); });
+    };
     // The device went away: the run pauses until it is back, whether or not a read was on its way.
     driver.FollowLostDevice();
     core.recovery.pauseMonitoring = [&] {
@@ -180,7 +191,7 @@ ExitCode RunMonitor(CommandContext& context) {
     };
     core.recovery.onLost = [&] { Output::Warn(QStringLiteral("the port %1 is gone; waiting for it to come back").arg(port)); };
     core.recovery.onReconnected = [&] { Output::Warn(QStringLiteral("the port %1 is back; monitoring goes on").arg(port)); };
-    core.recovery.resumeMonitoring = [&] { sink.Resume(monitor); };
+    core.recovery.resumeMonitoring = [&] { guarded([&] { sink.Resume(monitor); }); };
     // A read the port refused, ahead of the news that its device went away: that news follows in
     // the event loop. A port that failed otherwise ends the monitor.
     QTimer portCheck;
