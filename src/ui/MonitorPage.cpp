@@ -168,6 +168,7 @@ bool MonitorPage::Pause(const QString& because) {
     if (!monitoring_) return false;
     stoppedBecause_ = because;
     StopSchedule();
+    ShowStatus();
     return true;
 }
 
@@ -212,7 +213,6 @@ void MonitorPage::StopSchedule() {
     monitorButton->setText(tr("开始监视"));
     recordButton->setEnabled(false);
     statusTimer_.stop();
-    ShowStatus();
 }
 
 void MonitorPage::SelectInterval() { schedule_.SetInterval(IntervalMs()); }
