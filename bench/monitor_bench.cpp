@@ -3,7 +3,7 @@
 //   sample rate: the poll schedule reading back to back on the driver paced at 115200 baud, as a
 //   share of the line limit and against libmodbus's modbus_read_registers back to back on the
 //   same driver, the two in turns, one client open at a time;
-//   rows written = samples taken, in those runs;
+//   rows written = samples taken + replies missed (a status row each), in those runs;
 //   memory: an hour's worth of samples at the full rate (the ring's capacity, 538,598), the first
 //   5,000 taken from the driver answering at once through the same path and the rest handed on
 //   as the schedule hands them, and the resident memory they add;
@@ -65,7 +65,9 @@ struct MonitorOnPort {
     QtSingleShotTimer waitTimer;
     PollSchedule schedule{core.link, core.image, waitTimer};
     SampleRing& ring;
-    CsvRecorder recorder;
+    QtSingleShotTimer flushTimer;
+    CsvRecorder recorder{flushTimer};
+    std::string recordFailure;
     long samples = 0;
     Clock::time_point lastSample;
     double recordingMicros = 0;  // in the ring and the recorder
@@ -73,18 +75,21 @@ struct MonitorOnPort {
 
     explicit MonitorOnPort(SampleRing& sharedRing) : ring(sharedRing) {
         waitTimer.onExpired = [this] { schedule.WaitTimerExpired(); };
+        flushTimer.onExpired = [this] { recorder.FlushTimerExpired(); };
+        recorder.onFailed = [this](const FileResult& failed) { recordFailure = failed.reason; };
         schedule.onSample = [this](const MonitorSample& sample) {
             Take(sample);
             if (afterSample) afterSample();
         };
+        schedule.onMissed = [this](const MissedRead& missed) { recorder.AppendStatus(missed.time, missed.seconds, missed.status); };
     }
 
     // A sample into the ring and the recorder, as the page takes it.
     void Take(const MonitorSample& sample) {
         const Clock::time_point taken = Clock::now();
         ring.Push(sample);
-        const FileResult appended = recorder.Append(sample);
-        if (!appended.ok) throw std::runtime_error("recording failed: " + appended.reason);
+        recorder.Append(sample);
+        if (!recordFailure.empty()) throw std::runtime_error("recording failed: " + recordFailure);
         ++samples;
         lastSample = Clock::now();
         recordingMicros += MicrosecondsBetween(taken, lastSample);
@@ -244,8 +249,8 @@ int Run(bool quick) {
                 100 * LineShareGoal, Verdict(oursMedian >= LineShareGoal * limit));
     std::printf("  samples / libmodbus reads: %.3f   goal >= 1: %s\n", oursMedian / libmodbusMedian,
                 Verdict(oursMedian >= libmodbusMedian));
-    std::printf("  rows written %ld, samples taken %ld, replies missed %ld   goal equal: %s\n", rows, samples, missed,
-                Verdict(rows == samples));
+    std::printf("  rows written %ld, samples taken %ld, replies missed %ld   goal rows = samples + missed: %s\n", rows, samples, missed,
+                Verdict(rows == samples + missed));
     std::printf("  collisions on the line: %lu   goal 0: %s\n", collisions, Verdict(collisions == 0));
     std::printf("Memory: %zu samples (%s), %.1f s to take them, recorded to a scratch file\n",
                 ring.Capacity(), quick ? "a short run" : "an hour at the full rate", memory.fillSeconds);
@@ -253,8 +258,8 @@ int Run(bool quick) {
                 Verdict(memory.hourMegabytes < MemoryGoalMegabytes));
     std::printf("  added by %d stops and starts after it: %ld kB   goal nothing added: %s\n", restarts,
                 memory.restartBytes / 1024, Verdict(memory.restartBytes <= 0));
-    std::printf("  rows written %ld, samples taken %ld, replies missed %ld   goal equal: %s\n", memory.rows,
-                memory.samples, memory.missed, Verdict(memory.rows == memory.samples));
+    std::printf("  rows written %ld, samples taken %ld, replies missed %ld   goal rows = samples + missed: %s\n", memory.rows,
+                memory.samples, memory.missed, Verdict(memory.rows == memory.samples + memory.missed));
     return 0;
 }
 

@@ -349,6 +349,10 @@ No reply from the driver. Search for its baud rate and slave ID?</translation>
         <source>这不是普通文件（设备、管道或套接字），不能写入</source>
         <translation>this is not a regular file (a device, a pipe or a socket) and is not written</translation>
     </message>
+    <message>
+        <source>磁盘已满</source>
+        <translation>The disk is full</translation>
+    </message>
 </context>
 <context>
     <name>bldcfg::AnalogInputDialog</name>
@@ -764,28 +768,16 @@ Please read the following before you operate the software.
         <source>无法保存设置文件 %1：%2</source>
         <translation>Cannot save the settings file %1: %2</translation>
     </message>
+    <message>
+        <source>串口断开后没有重新连接</source>
+        <translation>the port was disconnected and not reconnected</translation>
+    </message>
 </context>
 <context>
     <name>bldcfg::MonitorPage</name>
     <message>
         <source>尽快</source>
         <translation>Fastest</translation>
-    </message>
-    <message>
-        <source>采样 %1 次/秒   丢失应答 %2 次   无应答 %3 s</source>
-        <translation>%1 samples/s   %2 missed replies   no reply for %3 s</translation>
-    </message>
-    <message>
-        <source>采样 %1 次/秒   丢失应答 %2 次   上次采样 %3 s 前</source>
-        <translation>%1 samples/s   %2 missed replies   last sample %3 s ago</translation>
-    </message>
-    <message>
-        <source>监视已停止   采样 %1 个   丢失应答 %2 次</source>
-        <translation>Monitoring stopped   %1 samples   %2 missed replies</translation>
-    </message>
-    <message>
-        <source>%1，监视已停止   采样 %2 个   丢失应答 %3 次</source>
-        <translation>%1, monitoring stopped   %2 samples   %3 missed replies</translation>
     </message>
     <message>
         <source>开始监视</source>
@@ -826,6 +818,66 @@ Please read the following before you operate the software.
     <message>
         <source>记录文件 %1 未能完整写入：%2</source>
         <translation>Recording file %1 was not written completely: %2</translation>
+    </message>
+    <message>
+        <source>异常应答 %1 次</source>
+        <translation>%1 exception replies</translation>
+    </message>
+    <message>
+        <source>异常应答 %1 次 (最后 %2)</source>
+        <translation>%1 exception replies (last %2)</translation>
+    </message>
+    <message>
+        <source>无应答 %1 次</source>
+        <translation>%1 no replies</translation>
+    </message>
+    <message>
+        <source>应答损坏 %1 次</source>
+        <translation>%1 damaged replies</translation>
+    </message>
+    <message>
+        <source>上次采样 %1 s 前</source>
+        <translation>last sample %1 s ago</translation>
+    </message>
+    <message>
+        <source>应答损坏 %1 s</source>
+        <translation>damaged replies for %1 s</translation>
+    </message>
+    <message>
+        <source>异常应答 %1，%2 s</source>
+        <translation>exception %1 for %2 s</translation>
+    </message>
+    <message>
+        <source>无应答 %1 s</source>
+        <translation>no reply for %1 s</translation>
+    </message>
+    <message>
+        <source>采样 %1 次/秒</source>
+        <translation>%1 samples/s</translation>
+    </message>
+    <message>
+        <source>监视已停止</source>
+        <translation>Monitoring stopped</translation>
+    </message>
+    <message>
+        <source>%1，监视已停止</source>
+        <translation>%1, monitoring stopped</translation>
+    </message>
+    <message>
+        <source>采样 %1 个</source>
+        <translation>%1 samples</translation>
+    </message>
+    <message>
+        <source>%1（%2 串口恢复，记录继续）</source>
+        <translation>%1 (port back at %2, recording goes on)</translation>
+    </message>
+    <message>
+        <source>记录已结束，文件 %1：%2</source>
+        <translation>Recording to %1 ended: %2</translation>
+    </message>
+    <message>
+        <source>记录在恢复后继续</source>
+        <translation>the recording goes on when the port is back</translation>
     </message>
 </context>
 <context>

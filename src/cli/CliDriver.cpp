@@ -13,13 +13,14 @@ constexpr std::size_t NoSampleRing = 1;  // the command line keeps no samples
 }  // namespace
 
 CliDriver::CliDriver(const LinkSettings& settings)
-    : settings_(settings), core_({port_, lineTimer_, searchTimer_, monitorWaitTimer_, *this}, NoSampleRing) {
+    : settings_(settings), core_({port_, lineTimer_, searchTimer_, monitorWaitTimer_, recordFlushTimer_, *this}, NoSampleRing) {
     core_.UseDriver(settings_.address, static_cast<unsigned>(settings_.baud));
     if (settings_.timeoutMs) core_.master.SetReplyTimeout(std::chrono::milliseconds(*settings_.timeoutMs));
     port_.onReceived = [this](const std::uint8_t* bytes, std::uint16_t length) { core_.ReceiveBytes(bytes, length); };
     lineTimer_.onExpired = [this] { core_.LineTimerExpired(); };
     searchTimer_.onExpired = [this] { core_.SearchTimerExpired(); };
     monitorWaitTimer_.onExpired = [this] { core_.MonitorWaitExpired(); };
+    recordFlushTimer_.onExpired = [this] { core_.RecordFlushExpired(); };
 }
 
 void CliDriver::Open() {
@@ -54,6 +55,14 @@ OperationResult CliDriver::RunAnswered(const std::function<void(OperationEnd end
 const ParameterImage& CliDriver::ReadBlock() {
     RunAnswered([this](OperationEnd end) { core_.commands.ReadBlock(Retries(), std::move(end)); });
     return core_.image;
+}
+
+void CliDriver::FollowLostDevice() {
+    port_.onDeviceLost = [this] {
+        core_.recovery.DeviceLost();
+        reopener_.StartWaiting();
+    };
+    reopener_.onReopened = [this] { core_.recovery.Reconnected(); };
 }
 
 }  // namespace bldcfg

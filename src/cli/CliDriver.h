@@ -11,6 +11,7 @@
 
 #include "serial/QtLineTimer.h"
 #include "serial/QtReplyTimer.h"
+#include "serial/PortReopener.h"
 #include "serial/QtSingleShotTimer.h"
 #include "serial/SerialPort.h"
 #include "ops/DriverCore.h"
@@ -48,6 +49,11 @@ public:
     // The block read into the image.
     const ParameterImage& ReadBlock();
 
+    // From now on, when the port's device goes away, the core's recovery is told, and the port
+    // is reopened with its name and rate as soon as the device is back, as the window does; the
+    // recovery's handlers follow it.
+    void FollowLostDevice();
+
     // The gauge moved: the upload's progress.
     std::function<void()> onProgress;
 
@@ -66,7 +72,9 @@ private:
     QtLineTimer lineTimer_;
     QtReplyTimer searchTimer_;
     QtSingleShotTimer monitorWaitTimer_;
+    QtSingleShotTimer recordFlushTimer_;
     DriverCore core_;
+    PortReopener reopener_{port_};
 };
 
 }  // namespace bldcfg

@@ -47,10 +47,13 @@ const std::vector<Command>& Commands() {
           Force},
          RunUpload},
         {"diff", "FILE.esp", "show where the driver's settings differ from a parameter file", true, 1, 1, {}, RunDiff},
-        {"monitor", "", "poll the block and show a line per sample until Ctrl+C", true, 0, 0,
-         {{"interval", "MS", "time between samples (default 200)"},
+        {"monitor", "", "poll the block and show a line per read until Ctrl+C; a read without a good reply\n"
+                        "is a status line (no-reply, damaged, exception-NN), and a port whose device goes\n"
+                        "away is waited for and monitoring goes on when it is back",
+         true, 0, 0,
+         {{"interval", "MS", "time from read to read (default 200; 0: back to back)"},
           {"duration", "S", "stop after this many seconds"},
-          {"csv", "FILE", "record the samples in FILE instead, in the monitoring page's CSV format"}},
+          {"csv", "FILE", "record every read in FILE instead, in the monitoring page's CSV format"}},
          RunMonitor},
         {"scan", "", "find drivers whose baud rate or address is not known: each rate, most common first,\n"
                      "addresses 1 to 16 first; a line per driver found (baud, address, model code, edition);\n"

@@ -73,4 +73,23 @@ std::string FailureText(const OperationResult& result, const LinkSettings& link,
     return text.toStdString();
 }
 
+std::string FileFailureText(const FileResult& result) {
+    switch (result.problem) {
+    case FileProblem::Missing:
+        return "no such file";
+    case FileProblem::Unreadable:
+        return "cannot read it";
+    case FileProblem::WrongLength:
+        return "not a parameter file: it is not 64 bytes long";
+    case FileProblem::NotRegular:
+        return "it is not a regular file (a folder, a device, a pipe or a socket)";
+    case FileProblem::DiskFull:
+        return "the disk is full";
+    case FileProblem::None:
+    case FileProblem::System:
+        break;
+    }
+    return result.reason;
+}
+
 }  // namespace bldcfg

@@ -12,6 +12,7 @@
 #include "cli/CommandContext.h"
 #include "cli/DriveControl.h"
 #include "cli/Progress.h"
+#include "cli/FailureText.h"
 #include "cli/ValueReport.h"
 #include "ops/commands/DriveCommands.h"
 #include "ops/files/ParameterFile.h"
@@ -24,25 +25,8 @@ namespace {
 
 std::filesystem::path PathOf(const QString& name) { return std::filesystem::path(name.toStdU16String()); }
 
-QString ProblemText(const FileResult& result) {
-    switch (result.problem) {
-    case FileProblem::Missing:
-        return QStringLiteral("no such file");
-    case FileProblem::Unreadable:
-        return QStringLiteral("cannot read it");
-    case FileProblem::WrongLength:
-        return QStringLiteral("not a parameter file: it is not 64 bytes long");
-    case FileProblem::NotRegular:
-        return QStringLiteral("it is not a regular file (a folder, a device, a pipe or a socket)");
-    case FileProblem::None:
-    case FileProblem::System:
-        break;
-    }
-    return QString::fromStdString(result.reason);
-}
-
 [[noreturn]] void FileFailed(const QString& what, const QString& name, const FileResult& result) {
-    throw CliError(ExitCode::FileError, QStringLiteral("cannot %1 %2: %3").arg(what, name, ProblemText(result)).toStdString());
+    throw CliError(ExitCode::FileError, QStringLiteral("cannot %1 %2: %3").arg(what, name, QString::fromStdString(FileFailureText(result))).toStdString());
 }
 
 // "-" stands for standard input: the 64 bytes of a parameter file and nothing more.

@@ -1,5 +1,7 @@
-// monitor: the block polled at an interval by the window's monitor, a line per sample or a row of
-// the monitoring page's CSV recording, until Ctrl+C or the duration ends.
+// monitor: the block polled at an interval by the window's monitor, a line per read or a row of
+// the monitoring page's CSV recording, until Ctrl+C, SIGTERM or the duration ends. Silences,
+// damaged replies and exceptions are lines and rows of their own; a port whose device goes away
+// is waited for, and monitoring goes on in the same run and file once it is back.
 
 #include <QEventLoop>
 #include <QJsonArray>
@@ -11,10 +13,13 @@
 #include <optional>
 
 #include "cli/CommandContext.h"
+#include "cli/FailureText.h"
 #include "cli/StopSignals.h"
 #include "cli/ValueReport.h"
 #include "ops/monitoring/CsvRecorder.h"
 #include "ops/monitoring/PollSchedule.h"
+#include "ops/monitoring/ReconnectedRun.h"
+#include "serial/QtSingleShotTimer.h"
 
 namespace bldcfg {
 namespace {
@@ -52,7 +57,7 @@ public:
 
     void Print(double seconds, const ParameterImage& image) const {
         if (out_.Json()) {
-            QJsonObject sample{{"seconds", seconds}};
+            QJsonObject sample{{"seconds", seconds}, {"status", QStringLiteral("ok")}};
             for (const ParameterInfo* p : values_) sample.insert(QString::fromLatin1(p->name), ValueJson(*p, image[p->word]));
             sample.insert(QStringLiteral("alarms"), QJsonArray::fromStringList(ActiveAlarms(image)));
             out_.Document(sample);
@@ -67,48 +72,81 @@ public:
         out_.Line(line.trimmed());
     }
 
+    // A read without a good reply, or the port back: the time and the status in place of the values.
+    void PrintStatus(double seconds, const RowStatus& status) const {
+        const QString text = QString::fromStdString(StatusColumnText(status));
+        if (out_.Json())
+            out_.Document({{"seconds", seconds}, {"status", text}});
+        else
+            out_.Line(QString::number(seconds, 'f', 3).leftJustified(columns_[0].size()) + ' ' + text);
+    }
+
 private:
     const Output& out_;
     const std::vector<const ParameterInfo*> values_;
     QStringList columns_;
 };
 
-[[noreturn]] void RecordingFailed(const QString& name, const FileResult& result) {
-    throw CliError(ExitCode::FileError, QStringLiteral("cannot record to %1: %2").arg(name, QString::fromStdString(result.reason)).toStdString());
+CliError RecordingFailed(const QString& name, const FileResult& result) {
+    return CliError(ExitCode::FileError, QStringLiteral("cannot record to %1: %2")
+                                             .arg(name, QString::fromStdString(FileFailureText(result)))
+                                             .toStdString());
 }
 
-// Where the samples go: the CSV file when one is named, else a line each on stdout.
-class SampleSink {
+// Where the reads go: the CSV file when one is named, else a line each on stdout.
+class ReadSink {
 public:
-    SampleSink(const Output& out, const QString& csvName) : csvName_(csvName) {
+    ReadSink(const Output& out, const QString& csvName) : csvName_(csvName) {
+        flushTimer_.onExpired = [this] { recorder_.FlushTimerExpired(); };
         if (csvName_.isEmpty()) {
             printer_.emplace(out);
             return;
         }
         const FileResult opened = recorder_.Open(std::filesystem::path(csvName_.toStdU16String()));
-        if (!opened.ok) RecordingFailed(csvName_, opened);
+        if (!opened.ok) throw RecordingFailed(csvName_, opened);
+    }
+
+    // The recording ended because its file could not be written.
+    void OnFailed(const std::function<void(const CliError&)>& failed) {
+        recorder_.onFailed = [this, failed](const FileResult& result) { failed(RecordingFailed(csvName_, result)); };
     }
 
     void Take(const MonitorSample& sample) {
-        if (printer_) {
+        if (printer_)
             printer_->Print(sample.seconds, sample.words);
-            return;
-        }
-        const FileResult appended = recorder_.Append(sample);
-        if (!appended.ok) RecordingFailed(csvName_, appended);
+        else
+            recorder_.Append(sample);
+    }
+    void TakeStatus(std::chrono::system_clock::time_point time, double seconds, const RowStatus& status) {
+        if (printer_)
+            printer_->PrintStatus(seconds, status);
+        else
+            recorder_.AppendStatus(time, seconds, status);
     }
 
-    // Closes the file; how many samples it holds.
+    // Monitoring goes on after the device came back.
+    void Resume(PollSchedule& monitor) {
+        if (printer_) {
+            const PollSchedule::Stamp now = monitor.Now();
+            printer_->PrintStatus(now.seconds, {RowStatus::Kind::Reconnected});
+            monitor.Resume();
+        } else {
+            ResumeReconnected(monitor, recorder_);
+        }
+    }
+
+    // Closes the file; how many rows it holds.
     long Finish() {
         const FileResult closed = recorder_.Close();
-        if (!closed.ok) RecordingFailed(csvName_, closed);
+        if (!closed.ok) throw RecordingFailed(csvName_, closed);
         return recorder_.Rows();
     }
 
 private:
     const QString csvName_;
     std::optional<SamplePrinter> printer_;
-    CsvRecorder recorder_;
+    QtSingleShotTimer flushTimer_;
+    CsvRecorder recorder_{flushTimer_};
 };
 
 }  // namespace
@@ -117,26 +155,53 @@ ExitCode RunMonitor(CommandContext& context) {
     const int intervalMs = context.line.Integer("interval", 0, 3600 * 1000, DefaultIntervalMs);
     const std::optional<qint64> durationMs = DurationMs(context.line);
     const QString csvName = context.line.Value("csv");
-    SampleSink sink(context.out, csvName);  // a record that cannot be written fails before the port opens
+    ReadSink sink(context.out, csvName);  // a record that cannot be written fails before the port opens
     CliDriver& driver = context.Driver();
     CatchStopSignals();
     // The window's monitor: a read that gets no good reply is missed, and monitoring goes on.
-    PollSchedule& monitor = driver.Core().monitor;
+    DriverCore& core = driver.Core();
+    PollSchedule& monitor = core.monitor;
+    const QString port = context.line.link.port;
     QEventLoop loop;
     QuitOnStop(loop);
     std::optional<CliError> failure;
-    monitor.onSample = [&](const MonitorSample& sample) {
-        try {
-            sink.Take(sample);
-        } catch (const CliError& error) {
-            failure = error;
-            loop.quit();
-        }
-    };
-    monitor.onPortClosed = [&] {
-        failure = CliError(ExitCode::NoReply, "the port " + context.line.link.port.toStdString() + " closed, its device gone");
+    const auto fail = [&](const CliError& error) {
+        failure = error;
         loop.quit();
     };
+    sink.OnFailed(fail);
+    // What the sink throws (stdout closed, a line that did not get out whole) ends the monitor;
+    // it never passes through the event loop.
+    const auto guarded = [&](const std::function<void()>& take) {
+        try {
+            take();
+        } catch (const CliError& error) {
+            fail(error);
+        }
+    };
+    monitor.onSample = [&](const MonitorSample& sample) { guarded([&] { sink.Take(sample); }); };
+    monitor.onMissed = [&](const MissedRead& missed) {
+        guarded([&] { sink.TakeStatus(missed.time, missed.seconds, missed.status); });
+    };
+    // The device went away: the run pauses until it is back, whether or not a read was on its way.
+    driver.FollowLostDevice();
+    core.recovery.pauseMonitoring = [&] {
+        monitor.Stop();
+        return true;
+    };
+    core.recovery.onLost = [&] { Output::Warn(QStringLiteral("the port %1 is gone; waiting for it to come back").arg(port)); };
+    core.recovery.onReconnected = [&] { Output::Warn(QStringLiteral("the port %1 is back; monitoring goes on").arg(port)); };
+    core.recovery.resumeMonitoring = [&] { guarded([&] { sink.Resume(monitor); }); };
+    // A read the port refused, ahead of the news that its device went away: that news follows in
+    // the event loop. A port that failed otherwise ends the monitor.
+    QTimer portCheck;
+    portCheck.setSingleShot(true);
+    portCheck.setInterval(PortReopener::CheckIntervalMs);
+    QObject::connect(&portCheck, &QTimer::timeout, &loop, [&] {
+        if (!core.recovery.Waiting() && !monitor.IsRunning())
+            fail(CliError(ExitCode::NoReply, "the port " + port.toStdString() + " refused the read"));
+    });
+    monitor.onPortClosed = [&] { portCheck.start(); };
     QTimer duration;
     duration.setSingleShot(true);
     duration.setTimerType(Qt::PreciseTimer);
@@ -147,14 +212,16 @@ ExitCode RunMonitor(CommandContext& context) {
     if (!StopRequested() && !failure) loop.exec();
     monitor.Stop();
     monitor.onSample = nullptr;
+    monitor.onMissed = nullptr;
     monitor.onPortClosed = nullptr;
+    core.recovery.resumeMonitoring = nullptr;
     const long recorded = sink.Finish();
     if (failure) throw *failure;
     if (csvName.isEmpty()) return ExitCode::Success;
     if (context.out.Json())
         context.out.Document({{"file", csvName}, {"recorded", static_cast<qint64>(recorded)}});
     else
-        context.out.Confirm(QStringLiteral("recorded %1 samples in %2").arg(recorded).arg(csvName));
+        context.out.Confirm(QStringLiteral("recorded %1 rows in %2").arg(recorded).arg(csvName));
     return ExitCode::Success;
 }
 

@@ -21,8 +21,10 @@ void ConnectionRecovery::Reconnected() {
 }
 
 void ConnectionRecovery::CancelWaiting() {
+    const bool abandoned = waiting_ && resumeMonitoring_;
     waiting_ = false;
     resumeMonitoring_ = false;
+    if (abandoned && abandonMonitoring) abandonMonitoring();
 }
 
 }  // namespace bldcfg

@@ -27,9 +27,12 @@ public:
     // What the window shows and does: the port's caption, the title, the check for the device.
     std::function<void()> onLost;
     std::function<void()> onReconnected;
-    // Monitoring: pauseMonitoring stops sampling and says whether it was sampling.
+    // Monitoring: pauseMonitoring stops sampling and says whether it was sampling; once the
+    // device is back resumeMonitoring goes on with that run, or, when the waiting is cancelled,
+    // abandonMonitoring ends it (a recording that waited for the device).
     std::function<bool()> pauseMonitoring;
     std::function<void()> resumeMonitoring;
+    std::function<void()> abandonMonitoring;
 
 private:
     ModbusMaster& master_;

@@ -11,6 +11,7 @@ DriverCore::DriverCore(const CoreSeams& seams, std::size_t sampleCapacity, Stead
       recovery(master),
       search(seams.line, seams.searchTimer, seams.view),
       samples(sampleCapacity),
+      recorder(seams.recordFlushTimer),
       monitor(link, image, seams.monitorWaitTimer, std::move(steadyNow), std::move(wallNow)) {}
 
 void DriverCore::UseDriver(std::uint8_t address, unsigned baud) {

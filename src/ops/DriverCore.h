@@ -31,6 +31,7 @@ struct CoreSeams {
     LineTimer& lineTimer;
     ReplyTimer& searchTimer;           // the driver search's own
     SingleShotTimer& monitorWaitTimer;  // between the monitor's reads
+    SingleShotTimer& recordFlushTimer;  // the recorder's, once a second
     OperatorView& view;
 };
 
@@ -53,6 +54,7 @@ public:
     void LineTimerExpired() { master.TimerExpired(); }
     void SearchTimerExpired() { search.scan.ReplyTimerExpired(); }
     void MonitorWaitExpired() { monitor.WaitTimerExpired(); }
+    void RecordFlushExpired() { recorder.FlushTimerExpired(); }
 
     ParameterImage image{};
     ModbusMaster master;

@@ -12,6 +12,7 @@ OperatorText ReasonText(const FileResult& result) {
 }
 
 FileResult FailedWithErrno(int error) {
+    if (error == ENOSPC) return Failed(QT_TRANSLATE_NOOP("OperatorText", "磁盘已满"), FileProblem::DiskFull);
     return Failed(std::error_code(error != 0 ? error : EIO, std::generic_category()).message());
 }
 

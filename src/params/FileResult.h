@@ -8,7 +8,7 @@
 namespace bldcfg {
 
 // What went wrong, for a front end that words it in its own language.
-enum class FileProblem { None, Missing, Unreadable, WrongLength, NotRegular, System };
+enum class FileProblem { None, Missing, Unreadable, WrongLength, NotRegular, DiskFull, System };
 
 struct FileResult {
     bool ok = true;
@@ -21,7 +21,8 @@ struct FileResult {
 FileResult Failed(std::string reason, FileProblem problem = FileProblem::System);
 // The reason in the operator's language; the system's words stay as they are.
 OperatorText ReasonText(const FileResult& result);
-// The system's description of errno `error`; an I/O error where the library left none.
+// The system's description of errno `error`; an I/O error where the library left none. A full
+// disk is named in the operator's language.
 FileResult FailedWithErrno(int error);
 
 }  // namespace bldcfg

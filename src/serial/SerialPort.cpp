@@ -67,6 +67,10 @@ void SerialPort::Open() {
     // device"; the port works all the same.
     port_.setDataTerminalReady(true);
     port_.setRequestToSend(true);
+    // Bytes the system kept from before the opening (a reply to the last request of the previous
+    // session, which a pseudo-terminal holds until the next open) would be taken for the reply
+    // to the first request.
+    port_.clear(QSerialPort::Input);
     port_.clearError();
     deviceGone_ = false;
     WatchEventLoop();

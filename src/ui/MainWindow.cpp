@@ -220,8 +220,10 @@ void MainWindow::ConnectHandlers() {
     core.recovery.onLost = [this] { ShowConnectionLost(); };
     core.recovery.onReconnected = [this] { ShowReconnected(); };
     core.recovery.pauseMonitoring = [this] { return monitorPage_->Pause(tr("串口已断开")); };
-    core.recovery.resumeMonitoring = [this] { monitorPage_->Resume(); };
+    core.recovery.resumeMonitoring = [this] { monitorPage_->ResumeReconnected(); };
+    core.recovery.abandonMonitoring = [this] { monitorPage_->AbandonPaused(tr("串口断开后没有重新连接")); };
     monitorWaitTimer.onExpired = Guarded([this] { core.MonitorWaitExpired(); });
+    recordFlushTimer.onExpired = Guarded([this] { core.RecordFlushExpired(); });
 
     connect(FindControl<QPushButton>(parameterPage_, "closeButton"), &QPushButton::clicked, this, &QWidget::close);
     const std::pair<const char*, std::function<void()>> buttons[] = {

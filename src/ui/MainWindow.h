@@ -73,7 +73,8 @@ public:
     QtLineTimer lineTimer;
     QtReplyTimer searchTimer;  // the search's own
     QtSingleShotTimer monitorWaitTimer;
-    DriverCore core{{serialPort, lineTimer, searchTimer, monitorWaitTimer, *this}};
+    QtSingleShotTimer recordFlushTimer;
+    DriverCore core{{serialPort, lineTimer, searchTimer, monitorWaitTimer, recordFlushTimer, *this}};
     // A port whose device went away: the window waits for it to come back.
     PortReopener portReopener{serialPort};
     ScanPlan searchPlan;  // every rate of the list, addresses 1 to 247

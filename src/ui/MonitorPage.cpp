@@ -7,13 +7,16 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTime>
 #include <QVBoxLayout>
 
 #include <filesystem>
 
+#include "ops/monitoring/ReconnectedRun.h"
 #include "ui/Application.h"
 #include "ui/DocumentFile.h"
 #include "ui/MessageBox.h"
+#include "ui/TranslatedText.h"
 
 namespace bldcfg {
 namespace {
@@ -30,23 +33,50 @@ QString Number(double value) { return QString::number(value, 'f', 1); }
 
 QString Native(const QString& path) { return QDir::toNativeSeparators(path); }
 
-QString Reason(const FileResult& result) { return QString::fromStdString(result.reason); }
+QString Reason(const FileResult& result) { return Translated(ReasonText(result)); }
+
+const QString Gap = QStringLiteral("   ");
+
+QString ExceptionCode(std::uint8_t code) { return QStringLiteral("%1").arg(code, 2, 16, QLatin1Char('0')).toUpper(); }
+
+// "无应答 3 次   应答损坏 0 次   异常应答 2 次 (最后 02)"
+QString MissCounts(const PollStatus& status) {
+    const QString exceptions = status.exceptionReplies == 0
+                                   ? MonitorPage::tr("异常应答 %1 次").arg(0)
+                                   : MonitorPage::tr("异常应答 %1 次 (最后 %2)")
+                                         .arg(QString::number(status.exceptionReplies), ExceptionCode(status.lastExceptionCode));
+    return MonitorPage::tr("无应答 %1 次").arg(status.noReplies) + Gap + MonitorPage::tr("应答损坏 %1 次").arg(status.damagedReplies) +
+           Gap + exceptions;
+}
 
 }  // namespace
 
-// The driver counts as silent once a read and its reply time-out have passed with no sample.
+// The driver counts as silent once a read and its reply time-out have passed with no sample; the
+// time since the last sample then names how the latest read ended.
 QString MonitorPage::RunningStatus(const PollStatus& status, double silentAfterSeconds) {
-    const QString text = status.secondsSinceSample >= silentAfterSeconds
-                             ? tr("采样 %1 次/秒   丢失应答 %2 次   无应答 %3 s")
-                             : tr("采样 %1 次/秒   丢失应答 %2 次   上次采样 %3 s 前");
-    return text.arg(Number(status.samplesPerSecond), QString::number(status.missedReplies),
-                    Number(status.secondsSinceSample));
+    const QString since = Number(status.secondsSinceSample);
+    QString last = tr("上次采样 %1 s 前").arg(since);
+    if (status.secondsSinceSample >= silentAfterSeconds) {
+        switch (status.lastRead.kind) {
+        case RowStatus::Kind::Damaged:
+            last = tr("应答损坏 %1 s").arg(since);
+            break;
+        case RowStatus::Kind::Exception:
+            last = tr("异常应答 %1，%2 s").arg(ExceptionCode(status.lastRead.exceptionCode), since);
+            break;
+        case RowStatus::Kind::Ok:  // the first read is still on its way
+        case RowStatus::Kind::NoReply:
+        case RowStatus::Kind::Reconnected:
+            last = tr("无应答 %1 s").arg(since);
+            break;
+        }
+    }
+    return tr("采样 %1 次/秒").arg(Number(status.samplesPerSecond)) + Gap + MissCounts(status) + Gap + last;
 }
 
 QString MonitorPage::StoppedStatus(const PollStatus& status, const QString& because) {
-    const QString counts = QString::number(status.samples), missed = QString::number(status.missedReplies);
-    if (because.isEmpty()) return tr("监视已停止   采样 %1 个   丢失应答 %2 次").arg(counts, missed);
-    return tr("%1，监视已停止   采样 %2 个   丢失应答 %3 次").arg(because, counts, missed);
+    const QString stopped = because.isEmpty() ? tr("监视已停止") : tr("%1，监视已停止").arg(because);
+    return stopped + Gap + tr("采样 %1 个").arg(status.samples) + Gap + MissCounts(status);
 }
 
 MonitorPage::MonitorPage(PollSchedule& schedule, SampleRing& samples, CsvRecorder& recorder, QWidget* parent)
@@ -91,6 +121,12 @@ MonitorPage::MonitorPage(PollSchedule& schedule, SampleRing& samples, CsvRecorde
     connect(&statusTimer_, &QTimer::timeout, this, Guarded([this] { ShowStatus(); }));
 
     schedule_.onSample = [this](const MonitorSample& sample) { TakeSample(sample); };
+    schedule_.onMissed = [this](const MissedRead& missed) { TakeMissed(missed); };
+    recorder_.onFailed = [this](const FileResult& failed) {
+        const QString path = recordPath_;
+        StopRecording();
+        RecordingFailed(tr("记录已停止，无法写入文件 %1：%2").arg(Native(path), Reason(failed)));
+    };
     // A device that went away: the port refused the schedule's read.
     schedule_.onPortClosed = [this] { PortClosed(); };
 
@@ -131,12 +167,27 @@ void MonitorPage::StartMonitoring() {
 bool MonitorPage::Pause(const QString& because) {
     if (!monitoring_) return false;
     stoppedBecause_ = because;
-    StopMonitoring();
+    StopSchedule();
+    ShowStatus();
     return true;
 }
 
 void MonitorPage::Resume() {
     RunSchedule([this] { schedule_.Resume(); });
+}
+
+void MonitorPage::ResumeReconnected() {
+    if (recorder_.IsOpen())
+        recordFileLabel->setText(tr("%1（%2 串口恢复，记录继续）")
+                                     .arg(QFileInfo(recordPath_).fileName(), QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+    RunSchedule([this] { bldcfg::ResumeReconnected(schedule_, recorder_); });
+}
+
+void MonitorPage::AbandonPaused(const QString& because) {
+    if (monitoring_ || !recorder_.IsOpen()) return;
+    const QString path = recordPath_;
+    StopRecording();
+    RecordingFailed(tr("记录已结束，文件 %1：%2").arg(Native(path), because));
 }
 
 void MonitorPage::RunSchedule(const std::function<void()>& start) {
@@ -150,13 +201,18 @@ void MonitorPage::RunSchedule(const std::function<void()>& start) {
 }
 
 void MonitorPage::StopMonitoring() {
+    StopSchedule();
+    StopRecording();
+    ShowStatus();
+}
+
+// A recording stays open: Resume goes on in it.
+void MonitorPage::StopSchedule() {
     monitoring_ = false;
     schedule_.Stop();
-    StopRecording();
     monitorButton->setText(tr("开始监视"));
     recordButton->setEnabled(false);
     statusTimer_.stop();
-    ShowStatus();
 }
 
 void MonitorPage::SelectInterval() { schedule_.SetInterval(IntervalMs()); }
@@ -166,13 +222,10 @@ int MonitorPage::IntervalMs() const { return Intervals[intervalList->currentInde
 void MonitorPage::TakeSample(const MonitorSample& sample) {
     samples_.Push(sample);
     trendPlot->FollowRing();
-    if (!recorder_.IsOpen()) return;
-    const FileResult appended = recorder_.Append(sample);
-    if (appended.ok) return;
-    const QString path = recordPath_;
-    StopRecording();  // the recorder has closed the file
-    RecordingFailed(tr("记录已停止，无法写入文件 %1：%2").arg(Native(path), Reason(appended)));
+    recorder_.Append(sample);
 }
+
+void MonitorPage::TakeMissed(const MissedRead& missed) { recorder_.AppendStatus(missed.time, missed.seconds, missed.status); }
 
 void MonitorPage::ToggleRecording() {
     if (recorder_.IsOpen())
@@ -214,6 +267,8 @@ void MonitorPage::ShowStatus() {
     const PollStatus status = schedule_.Status();
     if (monitoring_)
         statusLine->setText(RunningStatus(status, (IntervalMs() + schedule_.ReplyTimeoutMs()) / 1000.0));
+    else if (recorder_.IsOpen())  // paused
+        statusLine->setText(StoppedStatus(status, stoppedBecause_) + Gap + tr("记录在恢复后继续"));
     else
         statusLine->setText(StoppedStatus(status, stoppedBecause_));
 }

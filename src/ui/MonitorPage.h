@@ -25,7 +25,7 @@ class MonitorPage : public QWidget {
     Q_OBJECT
 
 public:
-    // Takes over the schedule's onSample and onPortClosed.
+    // Takes over the schedule's onSample, onMissed and onPortClosed, and the recorder's onFailed.
     MonitorPage(PollSchedule& schedule, SampleRing& samples, CsvRecorder& recorder, QWidget* parent = nullptr);
 
     // The port is open: monitoring may start.
@@ -40,11 +40,15 @@ public:
 
     void StopMonitoring();  // and the recording
 
-    // Something else needs the line, or it is gone: monitoring stops as StopMonitoring does, the
-    // page and its plot staying, and the status line says `because`. True when it was monitoring.
+    // Something else needs the line, or it is gone: monitoring stops, the page, its plot and
+    // the recording staying, and the status line says `because`. True when it was monitoring.
     bool Pause(const QString& because);
-    // Monitoring starts again after Pause, its plot going on from where it stopped.
+    // Monitoring starts again after Pause, its plot and its recording going on from where they stopped.
     void Resume();
+    // As Resume, once the port's device is back: the recording notes it in a row and on the page.
+    void ResumeReconnected();
+    // Monitoring will not resume after Pause: a recording still open ends, and a box says `because`.
+    void AbandonPaused(const QString& because);
 
     static constexpr int StatusInterval = 250;  // ms between refreshes of the status line
 
@@ -61,7 +65,9 @@ public:
 private:
     void StartMonitoring();
     void RunSchedule(const std::function<void()>& start);
+    void StopSchedule();
     void TakeSample(const MonitorSample& sample);
+    void TakeMissed(const MissedRead& missed);
     void StartRecording();
     void StopRecording();
     void RecordingFailed(const QString& text);

@@ -77,6 +77,15 @@ public:
         return true;
     }
 
+    // Reads until stderr holds `part`; false when it did not within the deadline.
+    bool WaitForError(const std::string& part, std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
+        const auto until = std::chrono::steady_clock::now() + deadline;
+        while (result_.err.find(part) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > until || !ReadSome(50)) return false;
+        }
+        return true;
+    }
+
     void Signal(int signal) { ::kill(pid_, signal); }
 
     // Reads to the end and waits for the exit.

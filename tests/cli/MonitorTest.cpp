@@ -2,6 +2,8 @@
 #include <QJsonArray>
 
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -22,6 +24,10 @@ std::vector<std::string> Lines(const std::string& text) {
     for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
         lines.push_back(text.substr(start, end - start));
     return lines;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 // Samples fall on the interval's ticks within the duration; a slow read may skip a tick.
@@ -53,7 +59,39 @@ TEST_F(CliOnDriver, MonitorPrintsAHeaderAndALinePerSampleForTheDuration) {
         EXPECT_EQ(sample["command-speed"]["unit"].toString(), "RPM");
         EXPECT_EQ(sample["command-speed"]["raw"].toInt(), 1667);
         EXPECT_EQ(sample["alarms"].toArray(), QJsonArray{"bus-under-voltage"});
+        EXPECT_EQ(sample["status"].toString(), "ok");
     }
+}
+
+// A read without a good reply is a line with its time and status, and the monitor goes on; back
+// to back with --interval 0.
+TEST_F(CliOnDriver, MonitorGoesOnThroughFaultsWithAStatusLineForEach) {
+    const struct {
+        FaultMode fault;
+        const char* status;
+    } cases[] = {
+        {FaultMode::Silent, "no-reply"},          {FaultMode::BadCrc, "damaged"},
+        {FaultMode::ShortReply, "damaged"},       {FaultMode::WrongByteCount, "damaged"},
+        {FaultMode::Exception, "exception-04"},
+    };
+    for (const auto& c : cases) {
+        driver.Model().SetFault(c.fault, 2);
+        const CliResult json = Cli({"monitor", "--json", "--interval", "0", "--duration", "1"});
+        ASSERT_EQ(json.exitCode, 0) << c.status << json.err;
+        std::vector<std::string> statuses;
+        for (const std::string& line : Lines(json.out)) statuses.push_back(testing::Json(line)["status"].toString().toStdString());
+        ASSERT_GE(statuses.size(), 10u) << c.status << ": back to back, " << json.out;
+        EXPECT_EQ(std::vector<std::string>(statuses.begin(), statuses.begin() + 3),
+                  (std::vector<std::string>{c.status, c.status, "ok"}));
+        EXPECT_EQ(std::count(statuses.begin(), statuses.end(), "ok"), static_cast<long>(statuses.size() - 2)) << c.status;
+    }
+
+    driver.Model().SetFault(FaultMode::Exception, 1);
+    const CliResult text = Cli({"monitor", "--interval", "0", "--duration", "0.3"});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    const std::vector<std::string> lines = Lines(text.out);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_TRUE(lines[1].rfind("0.0", 0) == 0 && EndsWith(lines[1], " exception-04")) << lines[1];
 }
 
 TEST_F(CliOnDriver, CtrlCStopsTheMonitorCleanly) {
@@ -81,7 +119,7 @@ TEST_F(CliOnDriver, CsvRecordsInTheMonitoringPagesFormatUntilCtrlC) {
     std::vector<std::string> args = PortArgs();
     args.insert(args.end(), {"monitor", "--interval", "20", "--csv", path});
     CliProcess monitor(args);
-    // The first row is flushed at once; later ones once a second of samples.
+    // Rows reach the file once a second.
     for (int i = 0; i < 500 && Lines(FileText(path)).size() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     monitor.Signal(SIGINT);
     const CliResult result = monitor.Finish();
@@ -90,13 +128,63 @@ TEST_F(CliOnDriver, CsvRecordsInTheMonitoringPagesFormatUntilCtrlC) {
     const std::vector<std::string> lines = Lines(FileText(path));
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], CsvHeader());
-    EXPECT_EQ(result.out, "recorded " + std::to_string(lines.size() - 1) + " samples in " + path + "\n");
+    EXPECT_EQ(result.out, "recorded " + std::to_string(lines.size() - 1) + " rows in " + path + "\n");
     const auto commas = [](const std::string& line) { return std::count(line.begin(), line.end(), ','); };
     for (const std::string& row : lines) EXPECT_EQ(commas(row), commas(lines[0])) << row;
+
+    driver.Model().SetFault(FaultMode::Silent, 1);
+    const CliResult failed = Cli({"monitor", "--interval", "0", "--duration", "0.5", "--csv", path});
+    ASSERT_EQ(failed.exitCode, 0) << failed.err;
+    const std::vector<std::string> rows = Lines(FileText(path));
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_TRUE(EndsWith(rows[1], ",no-reply")) << rows[1];
+    EXPECT_TRUE(EndsWith(rows[2], ",ok")) << rows[2];
 
     const CliResult unwritable = Cli({"monitor", "--csv", dir.File("no-folder/run.csv")});
     EXPECT_EQ(unwritable.exitCode, 5);
     EXPECT_TRUE(Contains(unwritable.err, "cannot record to")) << unwritable.err;
+}
+
+// The port's device goes away under a recording monitor and comes back under the same name: a
+// line on stderr each time, and the recording goes on in the same file after a reconnected row.
+TEST(CliMonitor, WaitsForALostDeviceAndRecordsOnInTheSameFile) {
+    testing::TempDir dir;
+    VirtualDriverOptions options;
+    options.line.linkPath = dir.File("ttyDriver");
+    auto driver = std::make_unique<VirtualDriver>(options);
+    const std::string path = dir.File("run.csv");
+    CliProcess monitor({"--port", options.line.linkPath, "monitor", "--interval", "20", "--csv", path});
+    const auto rowsOnDisk = [&](const std::function<bool(const std::vector<std::string>&)>& done) {
+        for (int i = 0; i < 500; ++i) {
+            if (done(Lines(FileText(path)))) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    };
+    ASSERT_TRUE(rowsOnDisk([](const std::vector<std::string>& lines) { return lines.size() > 5; }));
+
+    driver->Server().Close();
+    ASSERT_TRUE(monitor.WaitForError("bldcfg-cli: the port " + options.line.linkPath + " is gone; waiting for it to come back\n"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    driver = std::make_unique<VirtualDriver>(options);
+    ASSERT_TRUE(monitor.WaitForError("bldcfg-cli: the port " + options.line.linkPath + " is back; monitoring goes on\n"));
+    ASSERT_TRUE(rowsOnDisk([](const std::vector<std::string>& lines) {
+        const auto back = std::find_if(lines.begin(), lines.end(), [](const std::string& line) { return EndsWith(line, ",reconnected"); });
+        return back != lines.end() && lines.end() - back > 2;
+    }));
+    monitor.Signal(SIGTERM);
+    const CliResult result = monitor.Finish();
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+
+    const std::vector<std::string> lines = Lines(FileText(path));
+    EXPECT_EQ(lines[0], CsvHeader());
+    EXPECT_EQ(result.out, "recorded " + std::to_string(lines.size() - 1) + " rows in " + path + "\n");
+    const auto back = std::find_if(lines.begin(), lines.end(), [](const std::string& line) { return EndsWith(line, ",reconnected"); });
+    ASSERT_NE(back, lines.end());
+    EXPECT_GT(back - lines.begin(), 5);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& line) { return EndsWith(line, ",reconnected"); }), 1);
+    EXPECT_TRUE(std::all_of(back + 1, lines.end(), [](const std::string& line) { return EndsWith(line, ",ok"); }));
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 2) << result.err;
 }
 
 }  // namespace

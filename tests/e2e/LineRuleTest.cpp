@@ -44,7 +44,7 @@ struct MonitoredLine {
         core.Open(driver.DevicePath(), options.line.baud);
         waitTimer.onExpired = [this] { schedule.WaitTimerExpired(); };
         schedule.onSample = [this](const MonitorSample&) { ++samples; };
-        schedule.onMissed = [this](const Outcome&) { ++missed; };
+        schedule.onMissed = [this](const MissedRead&) { ++missed; };
     }
     bool SamplesGrowBy(long more) {
         const long target = samples + more;

@@ -99,8 +99,9 @@ RunSeen RunAsTheWindow(const Operation& operation, FaultMode fault) {
     QtLineTimer lineTimer;
     QtReplyTimer searchTimer;
     QtSingleShotTimer waitTimer;
+    QtSingleShotTimer flushTimer;
     testing::FakeView view;
-    DriverCore core({port, lineTimer, searchTimer, waitTimer, view}, 1);
+    DriverCore core({port, lineTimer, searchTimer, waitTimer, flushTimer, view}, 1);
     port.onReceived = [&](const std::uint8_t* bytes, std::uint16_t length) { core.ReceiveBytes(bytes, length); };
     lineTimer.onExpired = [&] { core.LineTimerExpired(); };
     port.portName = QString::fromStdString(line.driver.DevicePath());

@@ -11,7 +11,9 @@
 
 #include "E2eSupport.h"
 #include "LineKind.h"
+#include "ops/monitoring/CsvRecorder.h"
 #include "ops/monitoring/PollSchedule.h"
+#include "ops/monitoring/ReconnectedRun.h"
 #include "serial/QtSingleShotTimer.h"
 #include "sim/DriverSettings.h"
 #include "sim/VirtualDriver.h"
@@ -77,39 +79,58 @@ TEST_P(VanishingLine, IdlePortIsReopenedWhenTheDeviceReturns) {
 }
 
 // Monitoring pauses while the device is gone, reading nothing, and resumes in the same run when
-// it is back: its samples go on from where they stopped.
-TEST_P(VanishingLine, MonitoringPausesAndResumesWithTheDevice) {
+// it is back: its samples go on from where they stopped, and so does its recording, in the same
+// file after a row that says so.
+TEST_P(VanishingLine, MonitoringPausesAndResumesWithTheDeviceAndRecordsOn) {
     QtSingleShotTimer waitTimer;
     PollSchedule schedule(core.link, core.image, waitTimer);
     waitTimer.onExpired = [&] { schedule.WaitTimerExpired(); };
+    QtSingleShotTimer flushTimer;
+    CsvRecorder recorder(flushTimer);
+    flushTimer.onExpired = [&] { recorder.FlushTimerExpired(); };
     long samples = 0;
     double lastSeconds = 0;
     schedule.onSample = [&](const MonitorSample& sample) {
         EXPECT_GE(sample.seconds, lastSeconds);
         lastSeconds = sample.seconds;
         ++samples;
+        recorder.Append(sample);
     };
+    schedule.onMissed = [&](const MissedRead& missed) { recorder.AppendStatus(missed.time, missed.seconds, missed.status); };
     core.recovery.pauseMonitoring = [&] {
         const bool sampling = schedule.IsRunning();
         schedule.Stop();
         return sampling;
     };
-    core.recovery.resumeMonitoring = [&] { schedule.Resume(); };
+    core.recovery.resumeMonitoring = [&] { ResumeReconnected(schedule, recorder); };
+    const std::string path = folder.filePath("run.csv").toStdString();
+    ASSERT_TRUE(recorder.Open(path).ok);
 
     schedule.Start();
     ASSERT_TRUE(WaitUntil([&] { return samples >= 5; }, lineKind.deadline));
     Unplug();
     EXPECT_FALSE(schedule.IsRunning());
+    const long samplesBefore = samples;
     const std::size_t sentWhileGone = core.line.sent.size();
     ASSERT_TRUE(core.Settle());
     EXPECT_EQ(core.line.sent.size(), sentWhileGone) << "no read while the device is gone";
+    EXPECT_TRUE(recorder.IsOpen());
 
     PlugBackIn();
     EXPECT_TRUE(schedule.IsRunning());
-    const long samplesBefore = samples;
     ASSERT_TRUE(WaitUntil([&] { return samples >= samplesBefore + 5; }, lineKind.deadline));
     EXPECT_EQ(schedule.Status().samples, samples);
     EXPECT_TRUE(core.view.messages.empty()) << "monitoring's own read ends without a box";
+    schedule.Stop();
+    ASSERT_TRUE(recorder.Close().ok);
+
+    QFile record(QString::fromStdString(path));
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+    const QList<QByteArray> rows = record.readAll().trimmed().split('\n');
+    ASSERT_EQ(rows.size(), 1 + samples + schedule.Status().missedReplies + 1);
+    EXPECT_EQ(rows[0].toStdString(), CsvHeader());
+    EXPECT_TRUE(rows[1 + samplesBefore].endsWith(",reconnected")) << rows[1 + samplesBefore].toStdString();
+    EXPECT_TRUE(rows.back().endsWith(",ok"));
 }
 
 TEST_P(VanishingLine, ReadAllCutOffEndsAtOnceWithOneTimeout) {

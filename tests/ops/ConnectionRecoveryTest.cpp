@@ -49,6 +49,7 @@ struct Recovery : ::testing::Test, testing::LineRig {
             events.push_back("resume");
             sampling = true;
         };
+        recovery.abandonMonitoring = [this] { events.push_back("abandon"); };
     }
     // The port closes itself, then says so.
     void Unplug() {
@@ -142,13 +143,21 @@ TEST_F(Recovery, MonitoringResumesOnlyIfItWasSampling) {
     PlugBackIn();
     EXPECT_FALSE(sampling);
 
-    // The operator opens the port himself while waiting: monitoring stays as the loss left it.
+    // The operator opens the port himself while waiting: monitoring stays as the loss left it,
+    // and the run that was waiting for the device is over.
+    EXPECT_EQ(std::count(events.begin(), events.end(), "abandon"), 0);
     sampling = true;
     Unplug();
     recovery.CancelWaiting();
     EXPECT_FALSE(recovery.Waiting());
     EXPECT_FALSE(sampling);
     EXPECT_EQ(std::count(events.begin(), events.end(), "resume"), 1);
+    EXPECT_EQ(events.back(), "abandon");
+    recovery.CancelWaiting();  // not waiting: nothing to abandon
+    sampling = false;
+    Unplug();
+    recovery.CancelWaiting();  // nothing was sampling
+    EXPECT_EQ(std::count(events.begin(), events.end(), "abandon"), 1);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -109,7 +110,8 @@ private slots:
         StartMonitoring();
         QVERIFY(MoreSamples(20));
         QTRY_VERIFY(page->statusLine->text().startsWith(QStringLiteral("采样 ")));
-        QVERIFY(page->statusLine->text().contains(QStringLiteral("丢失应答 0 次")));
+        QVERIFY2(page->statusLine->text().contains(QStringLiteral("   无应答 0 次   应答损坏 0 次   异常应答 0 次   上次采样 ")),
+                 qPrintable(page->statusLine->text()));
 
         // The parameter page shows the newest sample, title, values, levels and lamps.
         Find<QTabWidget>(window, "pages")->setCurrentWidget(Find<QWidget>(window, "parameterPage"));
@@ -261,19 +263,66 @@ private slots:
         QVERIFY(MoreSamples(10));
     }
 
-    void SilentDriverShowsInTheStatusLineOnly() {
+    // Each fault kind is counted as itself, and a driver that keeps failing is shown silent for
+    // its reason; every failed read is a status row in the recording. Never a box.
+    void FaultsShowInTheStatusLineByKindAndInTheRecording() {
+        const struct {
+            FaultMode fault;
+            const char* count;
+            const char* silent;
+            const char* row;
+        } cases[] = {
+            {FaultMode::Silent, "无应答 [1-9]\\d* 次", "无应答 \\d+\\.\\d s$", "no-reply"},
+            {FaultMode::BadCrc, "应答损坏 [1-9]\\d* 次", "应答损坏 \\d+\\.\\d s$", "damaged"},
+            {FaultMode::WrongByteCount, "应答损坏 [1-9]\\d* 次", "应答损坏 \\d+\\.\\d s$", "damaged"},
+            {FaultMode::ShortReply, "应答损坏 [1-9]\\d* 次", "应答损坏 \\d+\\.\\d s$", "damaged"},
+            {FaultMode::Exception, "异常应答 [1-9]\\d* 次 \\(最后 04\\)", "异常应答 04，\\d+\\.\\d s$", "exception-04"},
+        };
         StartMonitoring();
-        QVERIFY(MoreSamples(5));
-        session->driver->Model().SetFault(FaultMode::Silent);
-        QVERIFY(QTest::qWaitFor([&] { return page->statusLine->text().contains(QStringLiteral("无应答 ")); }, Deadline));
-        QVERIFY(!page->statusLine->text().contains(QStringLiteral("丢失应答 0 次")));
-        session->driver->Model().SetFault(FaultMode::None);
-        QVERIFY(MoreSamples(5));
-        QTRY_VERIFY(page->statusLine->text().contains(QStringLiteral("上次采样")));
+        for (const auto& c : cases) {
+            page->StopMonitoring();
+            const QString path = session->dir.filePath(QStringLiteral("%1.csv").arg(c.row));
+            page->chooseRecordFile = [&] { return path; };
+            QTest::mouseClick(page->monitorButton, Qt::LeftButton);
+            QTest::mouseClick(page->recordButton, Qt::LeftButton);
+            QVERIFY(MoreSamples(5));
+            session->driver->Model().SetFault(c.fault);
+            const QRegularExpression silent(QString::fromUtf8(c.silent));
+            QVERIFY2(QTest::qWaitFor([&] { return silent.match(page->statusLine->text()).hasMatch(); }, Deadline),
+                     qPrintable(page->statusLine->text()));
+            QVERIFY2(QRegularExpression(QString::fromUtf8(c.count)).match(page->statusLine->text()).hasMatch(),
+                     qPrintable(page->statusLine->text()));
+            session->driver->Model().SetFault(FaultMode::None);
+            QVERIFY(MoreSamples(5));
+            QTRY_VERIFY(page->statusLine->text().contains(QStringLiteral("上次采样")));
+            const PollStatus status = window->core.monitor.Status();
+            page->StopMonitoring();
+            const QStringList lines = Lines(path);
+            int failedRows = 0;
+            for (const QString& line : lines.mid(1)) failedRows += line.endsWith(QLatin1Char(',') + QLatin1String(c.row));
+            QVERIFY2(failedRows > 0, c.row);
+            QCOMPARE(lines.size() - 1, static_cast<int>(status.samples + status.missedReplies));
+            QCOMPARE(failedRows, static_cast<int>(status.missedReplies));
+        }
         QVERIFY(messages->shown.empty());
     }
 
-    void VanishedDeviceStopsMonitoringAndClosesTheRecord() {
+    // A recording gets its rows on disk once a second also while the driver is silent.
+    void SilentDriversRowsReachTheDiskEverySecond() {
+        StartMonitoring();
+        const QString path = session->dir.filePath("silent.csv");
+        page->chooseRecordFile = [&] { return path; };
+        QTest::mouseClick(page->recordButton, Qt::LeftButton);
+        QVERIFY(MoreSamples(3));
+        session->driver->Model().SetFault(FaultMode::Silent);
+        const long missed = window->core.monitor.Status().missedReplies;
+        QVERIFY(QTest::qWaitFor([&] { return window->core.monitor.Status().missedReplies > missed; }, Deadline));
+        QVERIFY(QTest::qWaitFor([&] { return Lines(path).back().endsWith(QStringLiteral(",no-reply")); }, 1100));
+        QVERIFY(messages->shown.empty());
+    }
+
+    // The recording waits for the device, its rows up to the loss on disk.
+    void VanishedDeviceStopsMonitoringAndKeepsTheRecordOpen() {
         StartMonitoring();
         const QString path = session->dir.filePath("run.csv");
         page->chooseRecordFile = [&] { return path; };
@@ -282,11 +331,14 @@ private slots:
         session->driver.reset();
         QVERIFY(QTest::qWaitFor([&] { return !window->core.monitor.IsRunning(); }, Deadline));
         QCOMPARE(page->monitorButton->text(), QStringLiteral("开始监视"));
-        QCOMPARE(page->recordButton->text(), QStringLiteral("开始记录"));
+        QCOMPARE(page->recordButton->text(), QStringLiteral("停止记录"));
+        QVERIFY(!page->recordButton->isEnabled());
+        QVERIFY(window->core.recorder.IsOpen());
         QVERIFY(page->statusLine->text().startsWith(QStringLiteral("串口已断开，监视已停止")));
-        const QStringList lines = Lines(path);
-        QVERIFY(lines.size() > 10);
-        QCOMPARE(lines.back(), QString::fromStdString(CsvRow(window->core.samples[window->core.samples.Size() - 1])));
+        QVERIFY(page->statusLine->text().endsWith(QStringLiteral("记录在恢复后继续")));
+        const QString last = QString::fromStdString(CsvRow(window->core.samples[window->core.samples.Size() - 1]));
+        QVERIFY(QTest::qWaitFor([&] { return Lines(path).back() == last; }, 1100));
+        QVERIFY(Lines(path).size() > 10);
         QVERIFY(messages->shown.empty());
     }
 };

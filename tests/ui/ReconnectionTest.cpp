@@ -1,7 +1,7 @@
 // The window when the port's device goes away and comes back under the same name, a symbolic
 // link to the virtual driver's pseudo-terminal: the caption and the title say so without a box,
-// monitoring pauses with its plot kept and its record closed, and the port reopens by itself
-// unless the operator acts.
+// monitoring pauses with its plot and its record kept, and the port reopens by itself unless the
+// operator acts; then monitoring goes on in the same run and file, or the record ends with a box.
 
 #include <QFile>
 #include <QLabel>
@@ -99,8 +99,9 @@ private slots:
         QVERIFY(session->OpenPort());
     }
 
-    // Monitoring stops sampling while the device is gone, keeping its plot, and its record is
-    // closed; back, it samples on in the same run, so the plot goes on where it stopped.
+    // Monitoring stops sampling while the device is gone, keeping its plot and its record; back,
+    // it samples on in the same run, so the plot goes on where it stopped, and the record goes
+    // on in the same file after a row that says so.
     void MonitoringPausesWithItsPlotAndResumesWithTheDevice() {
         OpenAndRead();
         MonitorPage* page = Find<MonitorPage>(window, "monitorPage");
@@ -116,22 +117,52 @@ private slots:
         const double lastSeconds = window->core.samples[kept - 1].seconds;
         QCOMPARE(page->monitorButton->text(), QStringLiteral("开始监视"));
         QVERIFY(!page->monitorButton->isEnabled());
-        QVERIFY(!window->core.recorder.IsOpen());
-        QCOMPARE(page->recordButton->text(), QStringLiteral("开始记录"));
+        QVERIFY(window->core.recorder.IsOpen());
+        QCOMPARE(page->recordButton->text(), QStringLiteral("停止记录"));
         QVERIFY2(page->statusLine->text().startsWith(QStringLiteral("串口已断开，监视已停止")), qPrintable(page->statusLine->text()));
-        QFile record(path);
-        QVERIFY(record.open(QIODevice::ReadOnly));
-        QVERIFY2(record.readAll().endsWith(QByteArray::fromStdString(CsvRow(window->core.samples[kept - 1]) + "\n")),
-                 "the file holds every sample up to the loss");
 
         PlugBackIn();
         QVERIFY(QTest::qWaitFor([&] { return window->core.monitor.IsRunning(); }, Deadline));
         QCOMPARE(page->monitorButton->text(), QStringLiteral("停止监视"));
         QVERIFY(page->monitorButton->isEnabled());
+        QVERIFY(page->recordButton->isEnabled());
+        QVERIFY2(page->recordFileLabel->text().startsWith(QStringLiteral("run.csv（")) &&
+                     page->recordFileLabel->text().endsWith(QStringLiteral("串口恢复，记录继续）")),
+                 qPrintable(page->recordFileLabel->text()));
         QVERIFY(QTest::qWaitFor([&] { return window->core.samples.Size() >= kept + 5; }, Deadline));
         QVERIFY(window->core.samples[kept].seconds > lastSeconds);
-        QVERIFY2(!window->core.recorder.IsOpen(), "a new record is the operator's choice");
+        QTest::mouseClick(page->recordButton, Qt::LeftButton);  // "停止记录"
+        QVERIFY(!window->core.recorder.IsOpen());
+
+        QFile record(path);
+        QVERIFY(record.open(QIODevice::ReadOnly));
+        const QList<QByteArray> rows = record.readAll().split('\n');
+        int reconnected = -1;
+        for (int i = 0; i < rows.size(); ++i)
+            if (rows[i].endsWith(",reconnected")) reconnected = i;
+        QVERIFY2(reconnected > 10, "the reconnected row follows the rows before the loss");
+        QVERIFY(rows[reconnected - 1].endsWith(",ok") || rows[reconnected - 1].endsWith(",no-reply"));
+        QVERIFY2(rows[reconnected + 1].endsWith(",ok"), rows[reconnected + 1].constData());
         QVERIFY(messages->shown.empty());
+    }
+
+    // The operator opens the port himself while the recording waits for the device: the
+    // recording ends, and a box says why.
+    void OpeningWhileWaitingEndsTheRecording() {
+        OpenAndRead();
+        MonitorPage* page = Find<MonitorPage>(window, "monitorPage");
+        QTest::mouseClick(page->monitorButton, Qt::LeftButton);
+        page->chooseRecordFile = [&] { return session->dir.filePath("run.csv"); };
+        QTest::mouseClick(page->recordButton, Qt::LeftButton);
+        QVERIFY(MoreSamples(3));
+        Unplug();
+        Click(window, "connectionButton");
+        QVERIFY(!window->core.recorder.IsOpen());
+        QCOMPARE(page->recordButton->text(), QStringLiteral("开始记录"));
+        QVERIFY(QTest::qWaitFor([&] { return messages->shown.size() == 2; }, Deadline));
+        QVERIFY2(messages->shown[1].text.startsWith(QStringLiteral("记录已结束，文件 ")) &&
+                     messages->shown[1].text.endsWith(QStringLiteral("：串口断开后没有重新连接")),
+                 qPrintable(messages->shown[1].text));
     }
 };
 

@@ -13,7 +13,7 @@
 namespace bldcfg {
 namespace {
 
-constexpr double FlushPeriodSeconds = 1.0;
+constexpr std::size_t PendingLimit = 64 * 1024;  // bytes of rows gathered before they are written at once
 
 // The table's rows that the record holds, in the order of its columns: the monitored values,
 // then the fields of the inputs, the hall signals and the status word.
@@ -87,6 +87,7 @@ std::string CsvHeader() {
         std::snprintf(column, sizeof column, ",reg_%04x", static_cast<unsigned>(RegisterAddress(i)));
         header += column;
     }
+    header += ",status";
     return header;
 }
 
@@ -103,49 +104,97 @@ std::string CsvRow(const MonitorSample& sample) {
     }
     AppendHexWord(row, sample.words[StatusWord]);
     for (const std::uint16_t word : sample.words) AppendHexWord(row, word);
+    row += ",ok";
     return row;
 }
+
+std::string CsvStatusRow(std::chrono::system_clock::time_point time, double seconds, const RowStatus& status) {
+    // The columns between the seconds and the status: the values, the status word and the registers.
+    static const std::size_t emptyFields = RecordedParameters().size() + 1 + BlockWords;
+    std::string row = LocalTimeText(time);
+    row += ',';
+    row += ElapsedText(seconds);
+    row.append(emptyFields + 1, ',');
+    row += StatusColumnText(status);
+    return row;
+}
+
+CsvRecorder::CsvRecorder(SingleShotTimer& flushTimer, RecordFileOpener openFile)
+    : flushTimer_(flushTimer), openFile_(std::move(openFile)) {}
 
 CsvRecorder::~CsvRecorder() { Close(); }
 
 FileResult CsvRecorder::Open(const std::filesystem::path& path) {
     Close();
     rows_ = 0;
+    written_ = 0;
     const WriteTarget target = ResolveWriteTarget(path);
     if (!target.result.ok) return target.result;
     errno = 0;
-    file_.open(target.path, std::ios::binary | std::ios::trunc);
+    file_ = openFile_(target.path);
     if (!file_) return FailedWithErrno(errno);
-    file_ << CsvHeader() << '\n';
-    const FileResult flushed = Flush();  // a file that cannot be written fails now, not at the first flush
-    lastFlushSeconds_ = -FlushPeriodSeconds;
-    return flushed;
+    pending_ = CsvHeader() + '\n';
+    // A file that cannot be written fails now, not at the first row.
+    const FileResult written = WritePending();
+    if (written.ok) flushTimer_.Start(FlushIntervalMs);
+    return written;
 }
 
-FileResult CsvRecorder::Append(const MonitorSample& sample) {
-    if (!IsOpen()) return {};
-    file_ << CsvRow(sample) << '\n';
+void CsvRecorder::Append(const MonitorSample& sample) {
+    if (IsOpen()) Take(CsvRow(sample));
+}
+
+void CsvRecorder::AppendStatus(std::chrono::system_clock::time_point time, double seconds, const RowStatus& status) {
+    if (IsOpen()) Take(CsvStatusRow(time, seconds, status));
+}
+
+void CsvRecorder::Take(const std::string& row) {
+    pending_ += row;
+    pending_ += '\n';
     ++rows_;
-    if (sample.seconds - lastFlushSeconds_ < FlushPeriodSeconds && file_) return {};
-    lastFlushSeconds_ = sample.seconds;
-    return Flush();
+    if (pending_.size() < PendingLimit) return;
+    const FileResult written = WritePending();
+    if (!written.ok) Fail(written);
 }
 
-FileResult CsvRecorder::Flush() {
+void CsvRecorder::FlushTimerExpired() {
+    if (!IsOpen()) return;
+    const FileResult written = WritePending();
+    if (!written.ok) return Fail(written);
+    flushTimer_.Start(FlushIntervalMs);
+}
+
+// One write of whole rows. A write that got only part of the way leaves the rows it completed,
+// and the file is cut back to the end of the last of them.
+FileResult CsvRecorder::WritePending() {
+    if (pending_.empty()) return {};
     errno = 0;
-    file_.flush();
-    if (file_) return {};
+    const std::size_t taken = file_->Write(pending_.data(), pending_.size());
+    if (taken == pending_.size()) {
+        written_ += taken;
+        pending_.clear();
+        return {};
+    }
     const FileResult failed = FailedWithErrno(errno);
-    file_.close();
+    const std::size_t lineEnd = taken == 0 ? std::string::npos : pending_.rfind('\n', taken - 1);
+    const std::size_t whole = lineEnd == std::string::npos ? 0 : lineEnd + 1;
+    if (whole != taken) file_->Truncate(written_ + whole);
+    file_.reset();
+    pending_.clear();
+    flushTimer_.Stop();
     return failed;
+}
+
+void CsvRecorder::Fail(const FileResult& failed) {
+    if (onFailed) onFailed(failed);
 }
 
 FileResult CsvRecorder::Close() {
     if (!IsOpen()) return {};
-    errno = 0;
-    file_.close();
-    if (file_.fail()) return FailedWithErrno(errno);
-    return {};
+    const FileResult written = WritePending();
+    file_.reset();
+    flushTimer_.Stop();
+    return written;
 }
 
 }  // namespace bldcfg

@@ -51,7 +51,9 @@ void PollSchedule::Start() {
     start_ = steadyNow_();
     lastSample_ = start_;
     samples_ = 0;
-    missedReplies_ = 0;
+    noReplies_ = damagedReplies_ = exceptionReplies_ = 0;
+    lastExceptionCode_ = 0;
+    lastReadStatus_ = {};
     Run(start_);
 }
 
@@ -91,22 +93,34 @@ void PollSchedule::ReadEnded(unsigned long read, const Outcome& outcome) {
         return;
     }
     const auto now = steadyNow_();
-    const bool replied = outcome.Replied();
-    if (replied) {
+    lastReadStatus_ = StatusOfRead(outcome);
+    switch (lastReadStatus_.kind) {
+    case RowStatus::Kind::Ok:
         link_.TakeIn(BlockRead, outcome);
         ++samples_;
         lastSample_ = now;
         rate_.Add(now);
-    } else {
-        ++missedReplies_;
+        break;
+    case RowStatus::Kind::Damaged:
+        ++damagedReplies_;
+        break;
+    case RowStatus::Kind::Exception:
+        ++exceptionReplies_;
+        lastExceptionCode_ = lastReadStatus_.exceptionCode;
+        break;
+    case RowStatus::Kind::NoReply:
+    case RowStatus::Kind::Reconnected:
+        ++noReplies_;
+        break;
     }
     const MonitorSample sample{wallNow_(), SecondsBetween(start_, now), image_};
+    const RowStatus status = lastReadStatus_;
     // The next read is asked for first: what the receiver does with the sample overlaps its line time.
     ReadWhenDue();
-    if (replied) {
+    if (status.kind == RowStatus::Kind::Ok) {
         if (onSample) onSample(sample);
     } else if (onMissed) {
-        onMissed(outcome);
+        onMissed({sample.time, sample.seconds, status});
     }
 }
 
@@ -134,9 +148,16 @@ PollStatus PollSchedule::Status() const {
     PollStatus status;
     status.samplesPerSecond = rate_.PerSecond(now);
     status.samples = samples_;
-    status.missedReplies = missedReplies_;
+    status.noReplies = noReplies_;
+    status.damagedReplies = damagedReplies_;
+    status.exceptionReplies = exceptionReplies_;
+    status.missedReplies = noReplies_ + damagedReplies_ + exceptionReplies_;
+    status.lastExceptionCode = lastExceptionCode_;
+    status.lastRead = lastReadStatus_;
     status.secondsSinceSample = SecondsBetween(lastSample_, now);
     return status;
 }
+
+PollSchedule::Stamp PollSchedule::Now() const { return {wallNow_(), SecondsBetween(start_, steadyNow_())}; }
 
 }  // namespace bldcfg

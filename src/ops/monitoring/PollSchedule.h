@@ -13,17 +13,30 @@
 #include "modbus/SingleShotTimer.h"
 #include "ops/monitoring/MonitorSample.h"
 #include "ops/OperatorLink.h"
+#include "ops/monitoring/RowStatus.h"
 #include "ops/monitoring/SampleRate.h"
 #include "params/Registers.h"
 
 namespace bldcfg {
 
-// What the monitoring page's status line shows.
+// What the monitoring page's status line shows; the counts are since the start.
 struct PollStatus {
-    double samplesPerSecond = 0;    // over the last second
-    long samples = 0;               // good samples since the start
-    long missedReplies = 0;         // reads without a good reply since the start
-    double secondsSinceSample = 0;  // since the last good sample, or since the start before the first
+    double samplesPerSecond = 0;       // a steady figure, see SampleRate
+    long samples = 0;                  // good samples
+    long missedReplies = 0;            // reads without a good reply: the three kinds below
+    long noReplies = 0;
+    long damagedReplies = 0;
+    long exceptionReplies = 0;
+    std::uint8_t lastExceptionCode = 0;
+    RowStatus lastRead;                // how the latest read ended
+    double secondsSinceSample = 0;     // since the last good sample, or since the start before the first
+};
+
+// A read that got no good reply, when it ended and how.
+struct MissedRead {
+    std::chrono::system_clock::time_point time;
+    double seconds;  // since monitoring started, as a sample's
+    RowStatus status;
 };
 
 class PollSchedule {
@@ -55,6 +68,12 @@ public:
     void WaitTimerExpired();
 
     PollStatus Status() const;
+    // Now, stamped as a sample taken now would be.
+    struct Stamp {
+        std::chrono::system_clock::time_point time;
+        double seconds;
+    };
+    Stamp Now() const;
     // How long a read waits for its reply at the port's rate before it counts as missed.
     int ReplyTimeoutMs() const;
 
@@ -62,7 +81,7 @@ public:
     // modal box opened from them lets monitoring go on, and its nested event loop may run them
     // again.
     std::function<void(const MonitorSample&)> onSample;
-    std::function<void(const Outcome&)> onMissed;
+    std::function<void(const MissedRead&)> onMissed;
     // The port refused a read: the schedule has stopped.
     std::function<void()> onPortClosed;
 
@@ -106,7 +125,11 @@ private:
     std::optional<std::chrono::steady_clock::time_point> lastRead_;
     std::chrono::steady_clock::time_point lastSample_{};
     long samples_ = 0;
-    long missedReplies_ = 0;
+    long noReplies_ = 0;
+    long damagedReplies_ = 0;
+    long exceptionReplies_ = 0;
+    std::uint8_t lastExceptionCode_ = 0;
+    RowStatus lastReadStatus_{};
     SampleRate rate_;
 };
 

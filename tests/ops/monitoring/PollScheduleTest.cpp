@@ -38,7 +38,7 @@ struct PollScheduleTest : ::testing::Test, testing::LineRig {
     PollScheduleTest() {
         master.SetBaudRate(115200);
         schedule->onSample = [this](const MonitorSample& sample) { samples.push_back(sample); };
-        schedule->onMissed = [this](const Outcome&) { ++missed; };
+        schedule->onMissed = [this](const MissedRead&) { ++missed; };
         schedule->onPortClosed = [this] { ++portClosed; };
     }
 
@@ -136,36 +136,59 @@ TEST_F(PollScheduleTest, ReplyTimeoutCoversTheExchangeAtTheBaudRate) {
     EXPECT_EQ(timer.after, 742ms);
 }
 
-// Silent, cut short, damaged or refused by an exception: each is one missed reply, never a box,
-// and the next read goes out at once and is sampled.
-TEST_F(PollScheduleTest, EveryFaultIsOneMissedReplyAndTheNextReadSucceeds) {
+// Each fault is one missed read of its kind, counted as such, reported with its time, never
+// shown in a box; the next read goes out at once and is sampled.
+TEST_F(PollScheduleTest, EveryFaultIsCountedByItsKindAndTheNextReadSucceeds) {
     const Bytes reply = ReadReply(testing::ImageFrom(0x0100));
-    Bytes damaged = reply;
-    damaged[30] ^= 0x01;
-    const std::vector<std::pair<std::string, Bytes>> faults = {
-        {"silent", {}},
-        {"short", Bytes(reply.begin(), reply.begin() + 34)},
-        {"bad CRC", damaged},
-        {"exception", testing::Hex("01 83 04 40 F3")},
+    Bytes badCrc = reply;
+    badCrc[30] ^= 0x01;
+    Bytes wrongCount = testing::Hex("01 03 02 00 01 00 00");
+    AppendCrc(wrongCount.data(), 5);
+    using Kind = RowStatus::Kind;
+    const struct {
+        const char* name;
+        Bytes bytes;
+        RowStatus status;
+        long noReplies, damaged, exceptions;
+    } faults[] = {
+        {"silent", {}, {Kind::NoReply}, 1, 0, 0},
+        {"cut short", Bytes(reply.begin(), reply.begin() + 34), {Kind::Damaged}, 0, 1, 0},
+        {"bad CRC", badCrc, {Kind::Damaged}, 0, 1, 0},
+        {"wrong byte count", wrongCount, {Kind::Damaged}, 0, 1, 0},
+        {"exception 02", testing::Hex("01 83 02 C0 F1"), {Kind::Exception, 2}, 0, 0, 1},
+        {"exception 04", testing::Hex("01 83 04 40 F3"), {Kind::Exception, 4}, 0, 0, 1},
     };
-    std::vector<OutcomeKind> kinds;
-    schedule->onMissed = [&](const Outcome& outcome) {
-        ++missed;
-        kinds.push_back(outcome.kind);
-    };
-    schedule->Start();
-    int expectedMissed = 0;
-    for (const auto& [name, bytes] : faults) {
-        EndWithout(bytes);
-        EXPECT_EQ(missed, ++expectedMissed) << name;
-        ASSERT_TRUE(ReadingNow()) << name;
+    for (const auto& fault : faults) {
+        schedule = std::make_unique<PollSchedule>(link, image, waitTimer, clocks.Steady(), clocks.Wall());
+        std::vector<MissedRead> misses;
+        schedule->onSample = [this](const MonitorSample& sample) { samples.push_back(sample); };
+        schedule->onMissed = [&](const MissedRead& missed) { misses.push_back(missed); };
+        schedule->Start();
+        const auto start = clocks.steady;
+        const auto wallStart = clocks.wall;
+        EndWithout(fault.bytes);
+        ASSERT_EQ(misses.size(), 1u) << fault.name;
+        EXPECT_EQ(misses[0].status, fault.status) << fault.name;
+        EXPECT_DOUBLE_EQ(std::chrono::duration<double>(misses[0].time - wallStart).count(), misses[0].seconds) << fault.name;
+        PollStatus status = schedule->Status();
+        EXPECT_EQ(status.noReplies, fault.noReplies) << fault.name;
+        EXPECT_EQ(status.damagedReplies, fault.damaged) << fault.name;
+        EXPECT_EQ(status.exceptionReplies, fault.exceptions) << fault.name;
+        EXPECT_EQ(status.missedReplies, 1) << fault.name;
+        EXPECT_EQ(status.lastExceptionCode, fault.status.exceptionCode) << fault.name;
+        EXPECT_EQ(status.lastRead, fault.status) << fault.name;
+        EXPECT_DOUBLE_EQ(status.secondsSinceSample, SecondsSince(start)) << fault.name;
+
+        ASSERT_TRUE(ReadingNow()) << fault.name;
         const std::size_t before = samples.size();
         AnswerLast();
-        EXPECT_EQ(samples.size(), before + 1) << name;
+        EXPECT_EQ(samples.size(), before + 1) << fault.name;
+        status = schedule->Status();
+        EXPECT_EQ(status.lastRead, RowStatus{}) << fault.name;
+        EXPECT_EQ(status.lastExceptionCode, fault.status.exceptionCode) << "the last code stays with its count";
+        schedule->Stop();
+        EndWithout({});
     }
-    EXPECT_EQ(kinds, (std::vector<OutcomeKind>{OutcomeKind::NoReply, OutcomeKind::NoReply, OutcomeKind::Damaged,
-                                               OutcomeKind::Exception}));
-    EXPECT_EQ(schedule->Status().missedReplies, 4);
     EXPECT_TRUE(view.messages.empty());
 }
 

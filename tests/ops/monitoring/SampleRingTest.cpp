@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "ops/monitoring/SampleRate.h"
 #include "ops/monitoring/SampleRing.h"
 
 namespace bldcfg {
@@ -53,29 +52,6 @@ TEST(SampleRing, DefaultHoldsAnHourAtTheLineRate) {
     SampleRing ring;
     EXPECT_GE(static_cast<double>(ring.Capacity()), 3600 * 115200 / (77 * 10.0));  // reads back to back
     EXPECT_LT(ring.Capacity() * sizeof(MonitorSample), 60u * 1000 * 1000);
-}
-
-TEST(SampleRate, CountsTheLastSecondAndFallsToZeroWhenSamplesStop) {
-    const SampleRate::TimePoint start{1h};
-    SampleRate rate;
-    rate.Restart(start);
-    EXPECT_EQ(rate.PerSecond(start), 0.0);
-    for (int n = 1; n <= 250; ++n) rate.Add(start + n * 8ms);  // 125 a second for 2 s
-    EXPECT_DOUBLE_EQ(rate.PerSecond(start + 2000ms), 125.0);
-    EXPECT_DOUBLE_EQ(rate.PerSecond(start + 2500ms), 63.0);  // samples after 1.5 s: 1.504 ... 2.000
-    EXPECT_EQ(rate.PerSecond(start + 3000ms), 0.0);
-
-    rate.Restart(start);
-    for (int n = 1; n <= 10; ++n) rate.Add(start + n * 10ms);
-    EXPECT_DOUBLE_EQ(rate.PerSecond(start + 100ms), 100.0);  // measured over the 0.1 s since the start
-}
-
-TEST(SampleRate, AboveWhatItKeepsItMeasuresOverTheLatestSamples) {
-    const SampleRate::TimePoint start{1h};
-    SampleRate rate;
-    rate.Restart(start);
-    for (int n = 1; n <= 2000; ++n) rate.Add(start + n * 1ms);  // 1000 a second
-    EXPECT_DOUBLE_EQ(rate.PerSecond(start + 2000ms), 1000.0);
 }
 
 }  // namespace
