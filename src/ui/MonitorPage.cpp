@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "ui/Application.h"
@@ -89,8 +90,13 @@ MonitorPage::MonitorPage(PollSchedule& schedule, SampleRing& samples, CsvRecorde
     connect(recordButton, &QPushButton::clicked, this, Guarded([this] { ToggleRecording(); }));
     statusTimer_.setInterval(StatusInterval);
     connect(&statusTimer_, &QTimer::timeout, this, Guarded([this] { ShowStatus(); }));
+    // The plot's time axis goes on while the driver is silent.
+    connect(&statusTimer_, &QTimer::timeout, this, Guarded([this] { trendPlot->AdvanceTo(schedule_.RunSeconds()); }));
 
     schedule_.onSample = [this](const MonitorSample& sample) { TakeSample(sample); };
+    schedule_.onMissed = [this](const Outcome& outcome) {
+        trendPlot->TakeMiss(schedule_.RunSeconds(), MissReason::Of(outcome));
+    };
     // A device that went away: the port refused the schedule's read.
     schedule_.onPortClosed = [this] { PortClosed(); };
 
@@ -105,6 +111,7 @@ void MonitorPage::PortOpened() {
 }
 
 void MonitorPage::PortClosed() {
+    trendPlot->HideCursor();  // it read a driver that is no longer there
     if (monitoring_) {
         stoppedBecause_ = tr("串口已关闭");
         StopMonitoring();
@@ -124,11 +131,12 @@ void MonitorPage::ToggleMonitoring() {
 void MonitorPage::StartMonitoring() {
     samples_.Clear();
     trendPlot->FollowRing();
-    schedule_.SetInterval(IntervalMs());
+    SelectInterval();
     RunSchedule([this] { schedule_.Start(); });
 }
 
 bool MonitorPage::Pause(const QString& because) {
+    trendPlot->HideCursor();  // the line is going away or taken
     if (!monitoring_) return false;
     stoppedBecause_ = because;
     StopMonitoring();
@@ -159,7 +167,11 @@ void MonitorPage::StopMonitoring() {
     ShowStatus();
 }
 
-void MonitorPage::SelectInterval() { schedule_.SetInterval(IntervalMs()); }
+// An answered read takes at most its reply time-out, so samples come at least that often.
+void MonitorPage::SelectInterval() {
+    schedule_.SetInterval(IntervalMs());
+    trendPlot->SetPollingPeriod(std::max(IntervalMs(), schedule_.ReplyTimeoutMs()) / 1000.0);
+}
 
 int MonitorPage::IntervalMs() const { return Intervals[intervalList->currentIndex()].milliseconds; }
 

@@ -129,6 +129,8 @@ void PollSchedule::ReadWhenDue() {
     SendRead();
 }
 
+double PollSchedule::RunSeconds() const { return SecondsBetween(start_, steadyNow_()); }
+
 PollStatus PollSchedule::Status() const {
     const auto now = steadyNow_();
     PollStatus status;

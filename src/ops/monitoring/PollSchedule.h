@@ -55,6 +55,8 @@ public:
     void WaitTimerExpired();
 
     PollStatus Status() const;
+    // Seconds since the run started, on the clock of the samples' seconds.
+    double RunSeconds() const;
     // How long a read waits for its reply at the port's rate before it counts as missed.
     int ReplyTimeoutMs() const;
 

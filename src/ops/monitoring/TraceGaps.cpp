@@ -1,0 +1,71 @@
+#include "ops/monitoring/TraceGaps.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace bldcfg {
+
+MissReason MissReason::Of(const Outcome& outcome) {
+    return {outcome.kind, outcome.kind == OutcomeKind::Exception ? outcome.exceptionCode : std::uint8_t{0}};
+}
+
+void TraceGaps::SetPeriod(double seconds) {
+    period_ = seconds;
+    gapPeriod_ = std::max(gapPeriod_, seconds);
+}
+
+bool TraceGaps::TakeSample(double seconds) {
+    const bool breaks =
+        anySample_ && (missSinceSample_ || seconds - lastSample_ > GapPeriods * gapPeriod_);
+    if (breaks) breaks_.push_back((lastSample_ + seconds) / 2);
+    if (missSinceSample_) stretches_.back().to = seconds;
+    anySample_ = true;
+    lastSample_ = seconds;
+    missSinceSample_ = false;
+    gapPeriod_ = period_;
+    return breaks;
+}
+
+void TraceGaps::TakeMiss(double seconds, const MissReason& reason) {
+    if (!missSinceSample_) stretches_.push_back({anySample_ ? lastSample_ : 0, seconds, {}});
+    missSinceSample_ = true;
+    SilentStretch& stretch = stretches_.back();
+    stretch.to = std::max(stretch.to, seconds);
+    if (std::find(stretch.reasons.begin(), stretch.reasons.end(), reason) == stretch.reasons.end())
+        stretch.reasons.push_back(reason);
+}
+
+void TraceGaps::AdvanceTo(double seconds) {
+    if (missSinceSample_) stretches_.back().to = std::max(stretches_.back().to, seconds);
+}
+
+void TraceGaps::DropBefore(double seconds) {
+    while (!breaks_.empty() && breaks_.front() < seconds) breaks_.pop_front();
+    while (!stretches_.empty() && stretches_.front().to < seconds) stretches_.pop_front();
+}
+
+void TraceGaps::Clear() { *this = TraceGaps(); }
+
+const SilentStretch* TraceGaps::StretchAt(double seconds) const {
+    const auto after = std::lower_bound(stretches_.begin(), stretches_.end(), seconds,
+                                        [](const SilentStretch& stretch, double at) { return stretch.to < at; });
+    return after != stretches_.end() && after->from <= seconds ? &*after : nullptr;
+}
+
+std::vector<TracePoint> TraceOf(const SampleRing& ring, std::size_t first, const std::deque<double>& breaks,
+                                const std::function<double(const MonitorSample&)>& valueOf) {
+    std::vector<TracePoint> points;
+    if (first >= ring.Size()) return points;
+    points.reserve(ring.Size() - first);
+    const double before = first > 0 ? ring[first - 1].seconds : ring[first].seconds;
+    auto gap = std::upper_bound(breaks.begin(), breaks.end(), before);
+    for (std::size_t s = first; s < ring.Size(); ++s) {
+        const MonitorSample& sample = ring[s];
+        for (; gap != breaks.end() && *gap < sample.seconds; ++gap)
+            points.push_back({*gap, std::numeric_limits<double>::quiet_NaN()});
+        points.push_back({sample.seconds, valueOf(sample)});
+    }
+    return points;
+}
+
+}  // namespace bldcfg

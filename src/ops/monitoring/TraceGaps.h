@@ -1,0 +1,87 @@
+#pragma once
+// Where the trend plot's traces break, and the silent stretches between them. The sample ring
+// holds good samples only, so a missed read leaves nothing but a longer step between two
+// samples' times: a trace breaks where a read was missed, and where two samples lie more than
+// two polling periods apart (monitoring paused for the operator, or reads that never went out).
+// A silent stretch runs from the last good sample before a miss to the first good one after it,
+// or on to now while the driver is still silent, and keeps why its reads were missed.
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "modbus/Transaction.h"
+#include "ops/monitoring/SampleRing.h"
+
+namespace bldcfg {
+
+// Why a read was missed: no reply, a damaged one, an exception code, or the line lost.
+struct MissReason {
+    OutcomeKind kind;
+    std::uint8_t exceptionCode;  // of an exception reply, else 0
+
+    static MissReason Of(const Outcome& outcome);
+    bool operator==(const MissReason& other) const {
+        return kind == other.kind && exceptionCode == other.exceptionCode;
+    }
+};
+
+struct SilentStretch {
+    double from;                      // the last good sample before it, or the run's start
+    double to;                        // the first good sample after it, or now while open
+    std::vector<MissReason> reasons;  // each one once, in the order they came
+};
+
+class TraceGaps {
+public:
+    // A step longer than this many polling periods breaks a trace.
+    static constexpr double GapPeriods = 2;
+
+    // The polling period: the longest step between two samples when every read is answered.
+    // A longer period counts from the step before which it was set, a shorter one after it.
+    void SetPeriod(double seconds);
+
+    // A good sample: true when the trace breaks before it, half way from the sample before.
+    // Samples come in time order.
+    bool TakeSample(double seconds);
+    // A read that got no good reply, `seconds` into the run.
+    void TakeMiss(double seconds, const MissReason& reason);
+    // The run's clock while no sample comes: an open silent stretch reaches to it.
+    void AdvanceTo(double seconds);
+    // The plot no longer holds samples before `seconds`: breaks and stretches before them go.
+    void DropBefore(double seconds);
+    void Clear();
+
+    // A read was missed after the last sample: the driver is silent now.
+    bool Silent() const { return missSinceSample_; }
+    const std::deque<double>& Breaks() const { return breaks_; }  // ascending
+    const std::deque<SilentStretch>& Stretches() const { return stretches_; }
+    // The stretch that holds `seconds`; nullptr when none does.
+    const SilentStretch* StretchAt(double seconds) const;
+
+private:
+    double period_ = 0;
+    double gapPeriod_ = 0;  // the period the next step is measured against
+    bool anySample_ = false;
+    double lastSample_ = 0;
+    bool missSinceSample_ = false;
+    std::deque<double> breaks_;
+    std::deque<SilentStretch> stretches_;
+};
+
+// A point of a trace; a point without a value (NaN) breaks the line.
+struct TracePoint {
+    double key;
+    double value;
+    bool IsBreak() const { return std::isnan(value); }
+};
+
+// The points of samples [first, ring.Size()) for one trace: each sample's value, with a break at
+// each of `breaks` that lies between a sample and the one before it.
+std::vector<TracePoint> TraceOf(const SampleRing& ring, std::size_t first, const std::deque<double>& breaks,
+                                const std::function<double(const MonitorSample&)>& valueOf);
+
+}  // namespace bldcfg
