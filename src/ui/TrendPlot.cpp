@@ -6,7 +6,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileDialog>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -129,11 +129,18 @@ TrendPlot::TrendPlot(const SampleRing& ring, QWidget* parent) : QWidget(parent),
 }
 
 void TrendPlot::BuildControls() {
-    auto* controls = new QHBoxLayout;
+    // The boxes in two rows of three, each as wide as its caption with a long value, so that
+    // the live values move neither the boxes nor the plot.
+    auto* controls = new QGridLayout;
     controls->setContentsMargins(0, 0, 0, 0);
+    const ParameterImage zero{};
     for (std::size_t i = 0; i < TrendChannelCount; ++i) {
         const TrendChannel& channel = TrendChannels[i];
-        auto* box = new QCheckBox(CaptionName(channel.value), this);
+        auto* box = new QCheckBox(CaptionName(channel.value) + QStringLiteral(" -0000") +
+                                      QString::fromStdString(TextWithUnit(channel.value, zero)),
+                                  this);
+        box->setMinimumWidth(box->sizeHint().width());
+        box->setText(CaptionName(channel.value));
         box->setObjectName(QStringLiteral("channelBox%1").arg(i));
         QPalette palette = box->palette();
         palette.setColor(QPalette::WindowText, channel.color);
@@ -141,9 +148,9 @@ void TrendPlot::BuildControls() {
         box->setChecked(channel.drawnAtStart);
         connect(box, &QCheckBox::toggled, this, Guarded([this, i](bool drawn) { DrawChannel(i, drawn); }));
         channelBoxes[i] = box;
-        controls->addWidget(box);
+        controls->addWidget(box, static_cast<int>(i / 3), static_cast<int>(i % 3));
     }
-    controls->addStretch();
+    controls->setColumnStretch(3, 1);
 
     timeWindowList = new QComboBox(this);
     timeWindowList->setObjectName(QStringLiteral("timeWindowList"));
@@ -154,17 +161,17 @@ void TrendPlot::BuildControls() {
                 SetPaused(false);
                 MarkChanged(false);
             }));
-    controls->addWidget(timeWindowList);
+    controls->addWidget(timeWindowList, 0, 4);
 
     pauseButton = new QPushButton(tr("暂停"), this);
     pauseButton->setObjectName(QStringLiteral("pauseButton"));
     connect(pauseButton, &QPushButton::clicked, this, Guarded([this] { SetPaused(!paused_); }));
-    controls->addWidget(pauseButton);
+    controls->addWidget(pauseButton, 0, 5);
 
     saveImageButton = new QPushButton(tr("保存图片"), this);
     saveImageButton->setObjectName(QStringLiteral("saveImageButton"));
     connect(saveImageButton, &QPushButton::clicked, this, Guarded([this] { SaveImage(); }));
-    controls->addWidget(saveImageButton);
+    controls->addWidget(saveImageButton, 0, 6);
 
     plot = new QCustomPlot(this);
     plot->setObjectName(QStringLiteral("plot"));

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,6 +33,7 @@
 #include "ui/TrendChannels.h"
 #include "ui/DocumentFile.h"
 #include "ui/MainWindow.h"
+#include "ui/MessageBox.h"
 
 namespace bldcfg {
 using testing::Find;
@@ -310,6 +312,12 @@ private slots:
         QTest::mouseMove(plot, QPoint(qRound(plot->xAxis->coordToPixel(middle)), plot->axisRect()->center().y()));
         QTRY_COMPARE(QToolTip::text(), reason);
         QVERIFY(messages->shown.empty());
+    }
+
+    void BoxesAreTitledWithTheWindowsTitle() {
+        QVERIFY(!window->windowTitle().isEmpty());
+        QCOMPARE(MessageBoxTitle(page->trendPlot), window->windowTitle());
+        QCOMPARE(MessageBoxTitle(nullptr), QGuiApplication::applicationDisplayName());
     }
 
     void VanishedDeviceStopsMonitoringAndClosesTheRecord() {

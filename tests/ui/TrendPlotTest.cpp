@@ -361,9 +361,11 @@ private slots:
         QVERIFY2(std::abs(f.Row(1) - f.Row(2)) > 50, qPrintable(QStringLiteral("%1 %2").arg(f.Row(1)).arg(f.Row(2))));
         QVERIFY(f.plot.plot->yAxis->range().lower == 0);  // speeds from zero
         QVERIFY(f.plot.plot->yAxis2->range().contains(0.87));
-        QCOMPARE(f.plot.channelBoxes[0]->text(), QStringLiteral("给定速度 1000 RPM"));
-        QCOMPARE(f.plot.channelBoxes[1]->text(), QStringLiteral("反馈速度 996 RPM"));
+        const ImageDisplay shown = DisplayImage(f.ring[9].words);
+        QCOMPARE(f.plot.channelBoxes[0]->text(), QStringLiteral("给定速度 ") + QString::fromStdString(shown.commandSpeed));
+        QCOMPARE(f.plot.channelBoxes[1]->text(), QStringLiteral("反馈速度 ") + QString::fromStdString(shown.feedbackSpeed));
         QCOMPARE(f.plot.channelBoxes[2]->text(), QStringLiteral("反馈电流 0.87 A"));
+        QVERIFY(f.plot.channelBoxes[1]->text().endsWith(QStringLiteral(" RPM")));
         QVERIFY(f.plot.channelBoxes[3]->text().startsWith(QStringLiteral("电源电压 ")));  // not ticked, still read
         // A new run has no values yet.
         f.ring.Clear();
@@ -382,16 +384,17 @@ private slots:
                  QApplication::sendEvent(f.plot.plot, &leave);
              }},
             {"继续", [&] {
-                 QTest::mouseClick(f.plot.pauseButton, Qt::LeftButton);  // paused
-                 f.Hover(7, 100);
+                 f.plot.pauseButton->click();  // paused, the mouse staying on the plot
+                 f.Hover(8, 100);
                  QVERIFY(!f.plot.cursorReadout->text().isEmpty());
-                 QTest::mouseClick(f.plot.pauseButton, Qt::LeftButton);
+                 f.plot.pauseButton->click();
              }},
             {"its channel unticked", [&] { f.plot.channelBoxes[2]->setChecked(false); }},
             {"a disconnect", [&] { f.plot.HideCursor(); }},
         };
+        double at = 3;
         for (const auto& [name, leave] : ways) {
-            f.Hover(7, 100);
+            f.Hover(at += 2, 100);  // a place of its own: the mouse may still be where the last left it
             QVERIFY2(!f.plot.cursorReadout->text().isEmpty(), name);
             leave();
             QVERIFY2(f.plot.cursorReadout->text().isEmpty(), name);

@@ -15,8 +15,8 @@ void TraceGaps::SetPeriod(double seconds) {
 }
 
 bool TraceGaps::TakeSample(double seconds) {
-    const bool breaks =
-        anySample_ && (missSinceSample_ || seconds - lastSample_ > GapPeriods * gapPeriod_);
+    const bool longStep = gapPeriod_ > 0 && seconds - lastSample_ > GapPeriods * gapPeriod_;
+    const bool breaks = anySample_ && (missSinceSample_ || longStep);
     if (breaks) breaks_.push_back((lastSample_ + seconds) / 2);
     if (missSinceSample_) stretches_.back().to = seconds;
     anySample_ = true;

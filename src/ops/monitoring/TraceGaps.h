@@ -42,6 +42,7 @@ public:
 
     // The polling period: the longest step between two samples when every read is answered.
     // A longer period counts from the step before which it was set, a shorter one after it.
+    // Until it is set, only missed reads break a trace.
     void SetPeriod(double seconds);
 
     // A good sample: true when the trace breaks before it, half way from the sample before.

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +33,8 @@ struct GapCase {
     std::vector<double> breaks;
     std::vector<Stretch> stretches;
 };
+
+void PrintTo(const GapCase& c, std::ostream* out) { *out << c.name; }
 
 Event At(double seconds) { return {Event::Sample, seconds}; }
 Event MissAt(double seconds, MissReason reason = NoReply) { return {Event::Miss, seconds, reason}; }
@@ -120,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         GapCase{"Steady", 0.1, {At(0), At(0.1), At(0.2), At(0.3)}, {}, {}},
         GapCase{"StepOfTwoPeriodsIsNoGap", 0.1, {At(0), At(0.2), At(0.4)}, {}, {}},
-        GapCase{"StepLongerThanTwoPeriods", 0.1, {At(0), At(0.1), At(0.35), At(0.45)}, {0.225}, {}},
+        GapCase{"StepLongerThanTwoPeriods", 0.5, {At(0), At(0.5), At(2), At(2.5)}, {1.25}, {}},
         GapCase{"OneMissedRead", 0.5, {At(0), At(0.5), MissAt(0.75), At(1)}, {0.75}, {{0.5, 1, {NoReply}}}},
         GapCase{"SilenceOfEveryKind",
                 1,

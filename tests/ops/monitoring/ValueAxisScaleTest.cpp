@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <ostream>
 #include <string>
 
 #include "ops/monitoring/ValueAxisScale.h"
@@ -13,6 +15,8 @@ struct AxisCase {
     AxisSpan reach;
     AxisSpan expected;
 };
+
+void PrintTo(const AxisCase& c, std::ostream* out) { *out << c.name; }
 
 // Where a value lies on an axis: 0 at the foot, 1 at the top.
 double Height(double value, AxisSpan axis) { return (value - axis.lower) / (axis.upper - axis.lower); }
