@@ -765,14 +765,14 @@ Please read the following before you operate the software.
 5. For the settings of each parameter and its meaning, see the software manual.</translation>
     </message>
     <message>
-        <source>实时监视：按&quot;开始监视&quot;后连续读取驱动器，曲线显示所选的值，复选框显示其当前值。驱动器未应答时曲线断开，灰色区域标出这段时间，鼠标指向它显示原因（无应答、应答损坏、异常应答）。滚轮缩放时间轴，按住 Ctrl 缩放鼠标所在一侧的数值轴；缩放或拖动时画面暂停，按&quot;继续&quot;回到最新数据。&quot;保存图片&quot;保存带图例、时间和驱动器信息的 PNG 图片。
-记录：监视时按&quot;开始记录&quot;，每次采样在 CSV 文件中写一行（时间、秒数、各监视值、输入、霍尔信号、报警和 32 个寄存器），未应答的读取也写一行并注明原因；按&quot;停止记录&quot;结束。</source>
-        <translation>Monitoring: &quot;Start monitoring&quot; reads the driver continuously; the plot shows the ticked values and each check box its present value. Where the driver did not answer, the traces break and a grey band marks the time; point at it to see why (no reply, damaged reply, exception reply). The wheel zooms the time axis, with Ctrl the value axis on the mouse&apos;s side; zooming or dragging pauses the view, and &quot;Resume&quot; returns to the newest samples. &quot;Save image&quot; saves a PNG with the legend, the time and the driver.
-Recording: while monitoring, &quot;Start recording&quot; writes a CSV row for each sample (time, seconds, each monitored value, inputs, hall signals, alarms and the 32 registers), and a row with the reason for each read that was not answered; &quot;Stop recording&quot; ends it.</translation>
-    </message>
-    <message>
         <source>串口 %1   波特率 %2   终端号 %3</source>
         <translation>Port %1   baud rate %2   terminal number %3</translation>
+    </message>
+    <message>
+        <source>实时监视：按&quot;开始监视&quot;连续读取驱动器，复选框显示各值的当前值。未应答时曲线断开，灰色区域标出这段时间，鼠标指向它显示原因。滚轮缩放时间轴，Ctrl+滚轮缩放鼠标下的数值轴；缩放或拖动时画面暂停，按&quot;继续&quot;返回。&quot;保存图片&quot;保存带图例、时间和驱动器信息的 PNG 图片。
+记录：按&quot;开始记录&quot;，每次采样在 CSV 文件中写一行，未应答的读取也写一行并注明原因，直到按&quot;停止记录&quot;。</source>
+        <translation>Monitoring: &quot;Start monitoring&quot; reads the driver continuously; each check box shows its value. Where replies were missed the traces break, and a grey band tells why when pointed at. The wheel zooms the time axis, Ctrl+wheel the value axis under the mouse; zooming or dragging pauses the view until &quot;Resume&quot;. &quot;Save image&quot; saves a PNG with the legend, the time and the driver.
+Recording: &quot;Start recording&quot; writes a CSV row for each sample, and one with its reason for each missed reply, until &quot;Stop recording&quot;.</translation>
     </message>
 </context>
 <context>

@@ -134,18 +134,16 @@ void MainWindow::BuildHelpPage() {
     for (const ListedLanguage& listed : ListedLanguages) languageList_->addItem(QString::fromUtf8(listed.name));
 
     auto* monitoringHelp = new QLabel(
-        tr("实时监视：按\"开始监视\"后连续读取驱动器，曲线显示所选的值，复选框显示其当前值。驱动器未应答时曲线断开，"
-           "灰色区域标出这段时间，鼠标指向它显示原因（无应答、应答损坏、异常应答）。滚轮缩放时间轴，按住 Ctrl "
-           "缩放鼠标所在一侧的数值轴；缩放或拖动时画面暂停，按\"继续\"回到最新数据。\"保存图片\"保存带图例、"
-           "时间和驱动器信息的 PNG 图片。\n"
-           "记录：监视时按\"开始记录\"，每次采样在 CSV 文件中写一行（时间、秒数、各监视值、输入、霍尔信号、"
-           "报警和 32 个寄存器），未应答的读取也写一行并注明原因；按\"停止记录\"结束。"),
+        tr("实时监视：按\"开始监视\"连续读取驱动器，复选框显示各值的当前值。未应答时曲线断开，灰色区域标出这段时间，"
+           "鼠标指向它显示原因。滚轮缩放时间轴，Ctrl+滚轮缩放鼠标下的数值轴；缩放或拖动时画面暂停，按\"继续\"返回。"
+           "\"保存图片\"保存带图例、时间和驱动器信息的 PNG 图片。\n"
+           "记录：按\"开始记录\"，每次采样在 CSV 文件中写一行，未应答的读取也写一行并注明原因，直到按\"停止记录\"。"),
         helpPage_);
     monitoringHelp->setObjectName(QStringLiteral("monitoringHelpText"));
     monitoringHelp->setTextFormat(Qt::PlainText);
     monitoringHelp->setWordWrap(true);
     monitoringHelp->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    monitoringHelp->setGeometry(24, 356, 701, 112);
+    monitoringHelp->setGeometry(24, 352, 701, 118);
 }
 
 // The controls the window fills and reads, by their names in the layout.

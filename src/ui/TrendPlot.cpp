@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -129,8 +130,8 @@ TrendPlot::TrendPlot(const SampleRing& ring, QWidget* parent) : QWidget(parent),
 }
 
 void TrendPlot::BuildControls() {
-    // The boxes in two rows of three, each as wide as its caption with a long value, so that
-    // the live values move neither the boxes nor the plot.
+    // The boxes in two rows of three above the plot, each as wide as its caption with a long
+    // value, so that the live values move neither the boxes nor the plot.
     auto* controls = new QGridLayout;
     controls->setContentsMargins(0, 0, 0, 0);
     const ParameterImage zero{};
@@ -161,29 +162,35 @@ void TrendPlot::BuildControls() {
                 SetPaused(false);
                 MarkChanged(false);
             }));
-    controls->addWidget(timeWindowList, 0, 4);
 
     pauseButton = new QPushButton(tr("暂停"), this);
     pauseButton->setObjectName(QStringLiteral("pauseButton"));
     connect(pauseButton, &QPushButton::clicked, this, Guarded([this] { SetPaused(!paused_); }));
-    controls->addWidget(pauseButton, 0, 5);
 
     saveImageButton = new QPushButton(tr("保存图片"), this);
     saveImageButton->setObjectName(QStringLiteral("saveImageButton"));
     connect(saveImageButton, &QPushButton::clicked, this, Guarded([this] { SaveImage(); }));
-    controls->addWidget(saveImageButton, 0, 6);
 
     plot = new QCustomPlot(this);
     plot->setObjectName(QStringLiteral("plot"));
     cursorReadout = new QLabel(this);
     cursorReadout->setObjectName(QStringLiteral("cursorReadout"));
     cursorReadout->setTextFormat(Qt::PlainText);
+    cursorReadout->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // a long reading never widens the page
+
+    // Under the plot: what the cursor reads, and how the view moves.
+    auto* viewControls = new QHBoxLayout;
+    viewControls->setContentsMargins(0, 0, 0, 0);
+    viewControls->addWidget(cursorReadout, 1);
+    viewControls->addWidget(timeWindowList);
+    viewControls->addWidget(pauseButton);
+    viewControls->addWidget(saveImageButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(controls);
     layout->addWidget(plot, 1);
-    layout->addWidget(cursorReadout);
+    layout->addLayout(viewControls);
 }
 
 void TrendPlot::BuildPlot() {

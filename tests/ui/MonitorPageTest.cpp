@@ -309,6 +309,7 @@ private slots:
         const QCPGraphDataContainer& shade = *plot->graph(static_cast<int>(TrendChannelCount) + 1)->data();
         QCOMPARE(shade.size(), 2);
         const double middle = (shade.at(0)->key + shade.at(1)->key) / 2;
+        QTest::mouseMove(plot, plot->axisRect()->topLeft());  // the mouse may be where the last row left it
         QTest::mouseMove(plot, QPoint(qRound(plot->xAxis->coordToPixel(middle)), plot->axisRect()->center().y()));
         QTRY_COMPARE(QToolTip::text(), reason);
         QVERIFY(messages->shown.empty());
