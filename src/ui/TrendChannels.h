@@ -18,7 +18,6 @@ struct TrendChannel {
     ParameterId value;
     TrendAxis axis;
     QColor color;
-    int penWidth;  // the command speed under a wider pen: a feedback speed equal to it lies on it
     bool drawnAtStart;
 };
 

@@ -212,7 +212,7 @@ void TrendPlot::BuildPlot() {
         const TrendChannel& channel = TrendChannels[i];
         QCPGraph* graph = plot->addGraph(plot->xAxis, AxisFor(channel.axis));
         graph->setName(CaptionName(channel.value));
-        graph->setPen(QPen(channel.color, channel.penWidth));
+        graph->setPen(QPen(channel.color, 1));
         graph->setVisible(channel.drawnAtStart);
         if (!channel.drawnAtStart) graph->setLayer(occasional);
         graphs_[i] = graph;

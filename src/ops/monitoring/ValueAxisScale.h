@@ -19,7 +19,7 @@ struct ValueAxisScale {
     double margin;        // beyond the reach, as a share of the reach
 };
 
-constexpr ValueAxisScale SpeedScale{true, 0, 100, 0.1};     // RPM
+constexpr ValueAxisScale SpeedScale{true, 0, 1, 0.1};       // RPM: a steady speed always near the top
 constexpr ValueAxisScale CurrentScale{false, 0.5, 0.2, 0.1};  // A
 constexpr ValueAxisScale VoltageScale{false, 0.25, 2, 0.1};   // V
 

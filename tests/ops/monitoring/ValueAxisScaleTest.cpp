@@ -35,7 +35,7 @@ TEST_P(ValueAxisTable, SpansTheReachAsTheAxisWants) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ValueAxisTable,
     testing::Values(AxisCase{"SteadySpeedNearTheTop", SpeedScale, {1000, 1000}, {0, 1100}},
-                    AxisCase{"StandstillAtTheFoot", SpeedScale, {0, 0}, {0, 110}},
+                    AxisCase{"StandstillAtTheFoot", SpeedScale, {0, 0}, {0, 1.1}},
                     AxisCase{"RangingSpeedFromZero", SpeedScale, {200, 3000}, {0, 3300}},
                     AxisCase{"SpeedBelowZero", SpeedScale, {-500, -20}, {-550, 0}},
                     AxisCase{"SpeedAcrossZero", SpeedScale, {-100, 100}, {-120, 120}},
@@ -46,11 +46,11 @@ INSTANTIATE_TEST_SUITE_P(
                     AxisCase{"RangingVoltagePadded", VoltageScale, {0.6, 24.6}, {-1.8, 27}}),
     [](const testing::TestParamInfo<AxisCase>& info) { return info.param.name; });
 
-// Flat channels on the three axes, whatever their values, lie at heights far apart.
+// Flat channels on the three axes, whatever their values, equal or not, lie at heights far apart.
 TEST(ValueAxisScale, FlatChannelsOnDifferentAxesNeverShareALine) {
-    for (const double speed : {1.0, 1000.0, 4000.0})
-        for (const double current : {0.0, 0.87, 19.5})
-            for (const double voltage : {0.0, 24.0, 48.0}) {
+    for (const double speed : {0.0, 1.0, 24.0, 1000.0, 4000.0})
+        for (const double current : {0.0, 0.87, 1.0, 19.5})
+            for (const double voltage : {0.0, 1.0, 24.0, 48.0}) {
                 const double heights[] = {Height(speed, ChooseAxisSpan({speed, speed}, SpeedScale)),
                                           Height(current, ChooseAxisSpan({current, current}, CurrentScale)),
                                           Height(voltage, ChooseAxisSpan({voltage, voltage}, VoltageScale))};
