@@ -318,13 +318,15 @@ void TrendPlot::Append(std::size_t first) {
 // The channel's points of the samples from `first` on, with the breaks among them.
 void TrendPlot::AddTrace(std::size_t channel, std::size_t first) {
     const ParameterId value = TrendChannels[channel].value;
-    const std::vector<TracePoint> trace =
-        TraceOf(ring_, first, gaps_.Breaks(), [value](const MonitorSample& sample) { return NumericValue(value, sample.words); });
-    QVector<QCPGraphData> points(static_cast<int>(trace.size()));
-    for (std::size_t p = 0; p < trace.size(); ++p) {
-        points[static_cast<int>(p)] = QCPGraphData(trace[p].key, trace[p].value);
-        if (!trace[p].IsBreak()) valueIndexes_[channel].Append(trace[p].key, trace[p].value);
-    }
+    ValueRangeIndex& index = valueIndexes_[channel];
+    QVector<QCPGraphData> points;
+    points.reserve(static_cast<int>(ring_.Size() - first));
+    TraceOf(
+        ring_, first, gaps_.Breaks(), [value](const MonitorSample& sample) { return NumericValue(value, sample.words); },
+        [&](double key, double drawn) {
+            points.append(QCPGraphData(key, drawn));
+            if (!std::isnan(drawn)) index.Append(key, drawn);
+        });
     graphs_[channel]->data()->add(points, true);
 }
 

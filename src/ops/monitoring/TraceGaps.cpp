@@ -1,7 +1,6 @@
 #include "ops/monitoring/TraceGaps.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace bldcfg {
 
@@ -50,22 +49,6 @@ const SilentStretch* TraceGaps::StretchAt(double seconds) const {
     const auto after = std::lower_bound(stretches_.begin(), stretches_.end(), seconds,
                                         [](const SilentStretch& stretch, double at) { return stretch.to < at; });
     return after != stretches_.end() && after->from <= seconds ? &*after : nullptr;
-}
-
-std::vector<TracePoint> TraceOf(const SampleRing& ring, std::size_t first, const std::deque<double>& breaks,
-                                const std::function<double(const MonitorSample&)>& valueOf) {
-    std::vector<TracePoint> points;
-    if (first >= ring.Size()) return points;
-    points.reserve(ring.Size() - first);
-    const double before = first > 0 ? ring[first - 1].seconds : ring[first].seconds;
-    auto gap = std::upper_bound(breaks.begin(), breaks.end(), before);
-    for (std::size_t s = first; s < ring.Size(); ++s) {
-        const MonitorSample& sample = ring[s];
-        for (; gap != breaks.end() && *gap < sample.seconds; ++gap)
-            points.push_back({*gap, std::numeric_limits<double>::quiet_NaN()});
-        points.push_back({sample.seconds, valueOf(sample)});
-    }
-    return points;
 }
 
 }  // namespace bldcfg

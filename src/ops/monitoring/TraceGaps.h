@@ -6,11 +6,11 @@
 // A silent stretch runs from the last good sample before a miss to the first good one after it,
 // or on to now while the driver is still silent, and keeps why its reads were missed.
 
-#include <cmath>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <functional>
+#include <limits>
 #include <vector>
 
 #include "modbus/Transaction.h"
@@ -73,16 +73,19 @@ private:
     std::deque<SilentStretch> stretches_;
 };
 
-// A point of a trace; a point without a value (NaN) breaks the line.
-struct TracePoint {
-    double key;
-    double value;
-    bool IsBreak() const { return std::isnan(value); }
-};
-
-// The points of samples [first, ring.Size()) for one trace: each sample's value, with a break at
-// each of `breaks` that lies between a sample and the one before it.
-std::vector<TracePoint> TraceOf(const SampleRing& ring, std::size_t first, const std::deque<double>& breaks,
-                                const std::function<double(const MonitorSample&)>& valueOf);
+// The points of samples [first, ring.Size()) for one trace, oldest first, each handed to
+// add(key, value): each sample's valueOf(sample), with a break (a value of NaN, which a plot
+// draws no line through) at each of `breaks` that lies between a sample and the one before it.
+template <class ValueOf, class Add>
+void TraceOf(const SampleRing& ring, std::size_t first, const std::deque<double>& breaks, ValueOf valueOf, Add add) {
+    if (first >= ring.Size()) return;
+    const double before = first > 0 ? ring[first - 1].seconds : ring[first].seconds;
+    auto gap = std::upper_bound(breaks.begin(), breaks.end(), before);
+    for (std::size_t s = first; s < ring.Size(); ++s) {
+        const MonitorSample& sample = ring[s];
+        for (; gap != breaks.end() && *gap < sample.seconds; ++gap) add(*gap, std::numeric_limits<double>::quiet_NaN());
+        add(sample.seconds, valueOf(sample));
+    }
+}
 
 }  // namespace bldcfg

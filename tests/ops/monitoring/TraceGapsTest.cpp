@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <deque>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -40,6 +42,22 @@ Event At(double seconds) { return {Event::Sample, seconds}; }
 Event MissAt(double seconds, MissReason reason = NoReply) { return {Event::Miss, seconds, reason}; }
 Event NewPeriod(double seconds) { return {Event::Period, seconds}; }
 
+// A point of a trace as the plot gets it; a break has no value.
+struct TracePoint {
+    double key;
+    double value;
+    bool IsBreak() const { return std::isnan(value); }
+};
+
+// The points TraceOf hands on from `first`, each sample's seconds as its value.
+std::vector<TracePoint> Collect(const SampleRing& ring, std::size_t first, const std::deque<double>& breaks) {
+    std::vector<TracePoint> points;
+    TraceOf(
+        ring, first, breaks, [](const MonitorSample& sample) { return sample.seconds; },
+        [&](double key, double value) { points.push_back({key, value}); });
+    return points;
+}
+
 // The ring's samples with their seconds as the value, so that a trace shows which sample is where.
 struct Replay {
     explicit Replay(const GapCase& c) {
@@ -57,9 +75,7 @@ struct Replay {
             }
         }
     }
-    std::vector<TracePoint> Trace(std::size_t first) const {
-        return TraceOf(ring, first, gaps.Breaks(), [](const MonitorSample& sample) { return sample.seconds; });
-    }
+    std::vector<TracePoint> Trace(std::size_t first) const { return Collect(ring, first, gaps.Breaks()); }
     SampleRing ring{100};
     TraceGaps gaps;
 };
@@ -107,8 +123,7 @@ TEST_P(TraceGapsTable, BreaksTheTraceWhereSamplesWereMissedAndDrawsBothSides) {
     // Taken in piece by piece, as samples arrive, the trace is the same.
     std::vector<TracePoint> pieces;
     for (std::size_t first = 0; first < run.ring.Size(); ++first) {
-        std::vector<TracePoint> piece = TraceOf(run.ring, first, run.gaps.Breaks(),
-                                                [](const MonitorSample& sample) { return sample.seconds; });
+        const std::vector<TracePoint> piece = run.Trace(first);
         // Only the part up to and including sample `first`.
         std::size_t upTo = 0;
         while (piece[upTo].IsBreak()) ++upTo;
