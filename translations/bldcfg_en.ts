@@ -731,6 +731,14 @@ Max speed:</translation>
         <translation>Clear alarms</translation>
     </message>
     <message>
+        <source>新的语言将在下次启动程序时生效。</source>
+        <translation>The new language applies from the next start of the program.</translation>
+    </message>
+    <message>
+        <source>无法保存设置文件 %1：%2</source>
+        <translation>Cannot save the settings file %1: %2</translation>
+    </message>
+    <message>
         <source>
 在操作软件之前请先阅读以下内容
 
@@ -739,7 +747,7 @@ Max speed:</translation>
 2，使用 本软件应遵守 &quot;’读-改-写&quot;  的原则。按&quot;将数据读入计算机&quot;将显示各项数据。然后要对更
       改的值进行更改，更改后按回车键后数据才生效。
 
-3，如果要想连续观测参数，请连续点击&quot;将数据读入计算机&quot;更新参数值。
+3，如果要想连续观测参数，请到&quot;实时监视&quot;页按&quot;开始监视&quot;。
 
 4，调整参数后请按‘&quot;保存EEPROM&quot;进行保存，防止掉电后参数丢失。保存EEPROM时要停机
       才能保存，否则可能对电机产生损害。
@@ -753,7 +761,7 @@ Please read the following before you operate the software.
 2. Follow the &quot;read - modify - write&quot; rule. Press &quot;Read from driver&quot; to show every value. Then change
       the values you want to change; a changed value takes effect only when you press Enter.
 
-3. To watch the parameters continuously, press &quot;Read from driver&quot; again and again to update them.
+3. To watch the parameters continuously, press &quot;Start monitoring&quot; on the &quot;Monitor&quot; page.
 
 4. After adjusting parameters, press &quot;Save EEPROM&quot; so that they are not lost at power-off. Stop the
       motor before you save to EEPROM, otherwise the motor may be damaged.
@@ -761,12 +769,14 @@ Please read the following before you operate the software.
 5. For the settings of each parameter and its meaning, see the software manual.</translation>
     </message>
     <message>
-        <source>新的语言将在下次启动程序时生效。</source>
-        <translation>The new language applies from the next start of the program.</translation>
+        <source>串口 %1   波特率 %2   终端号 %3</source>
+        <translation>Port %1   baud rate %2   terminal number %3</translation>
     </message>
     <message>
-        <source>无法保存设置文件 %1：%2</source>
-        <translation>Cannot save the settings file %1: %2</translation>
+        <source>实时监视：按&quot;开始监视&quot;连续读取驱动器，复选框显示各值的当前值。未应答时曲线断开，灰色区域标出这段时间，鼠标指向它显示原因。滚轮缩放时间轴，Ctrl+滚轮缩放鼠标下的数值轴；缩放或拖动时画面暂停，按&quot;继续&quot;返回。&quot;保存图片&quot;保存带图例、时间和驱动器信息的 PNG 图片。
+记录：按&quot;开始记录&quot;，每次采样在 CSV 文件中写一行，未应答的读取也写一行并注明原因，直到按&quot;停止记录&quot;。</source>
+        <translation>Monitoring: &quot;Start monitoring&quot; reads the driver continuously; each check box shows its value. Where replies were missed the traces break, and a grey band tells why when pointed at. The wheel zooms the time axis, Ctrl+wheel the value axis under the mouse; zooming or dragging pauses the view until &quot;Resume&quot;. &quot;Save image&quot; saves a PNG with the legend, the time and the driver.
+Recording: &quot;Start recording&quot; writes a CSV row for each sample, and one with its reason for each missed reply, until &quot;Stop recording&quot;.</translation>
     </message>
     <message>
         <source>串口断开后没有重新连接</source>
@@ -955,8 +965,40 @@ Please read the following before you operate the software.
         <translation>Resume</translation>
     </message>
     <message>
-        <source>无法保存图片 %1</source>
-        <translation>Cannot save the image %1</translation>
+        <source>10 秒</source>
+        <translation>10 s</translation>
+    </message>
+    <message>
+        <source>1 分钟</source>
+        <translation>1 min</translation>
+    </message>
+    <message>
+        <source>10 分钟</source>
+        <translation>10 min</translation>
+    </message>
+    <message>
+        <source>%1 至 %2</source>
+        <translation>%1 to %2</translation>
+    </message>
+    <message>
+        <source>型号 0x%1</source>
+        <translation>model 0x%1</translation>
+    </message>
+    <message>
+        <source>无法保存图片 %1：%2</source>
+        <translation>Cannot save the image %1: %2</translation>
+    </message>
+    <message>
+        <source>应答损坏</source>
+        <translation>damaged reply</translation>
+    </message>
+    <message>
+        <source>异常应答 %1</source>
+        <translation>exception reply %1</translation>
+    </message>
+    <message>
+        <source>无应答</source>
+        <translation>no reply</translation>
     </message>
 </context>
 <context>

@@ -117,7 +117,7 @@ void MainWindow::BuildHelpPage() {
                            "2，使用 本软件应遵守 \"’读-改-写\"  的原则。按\"将数据读入计算机\"将显示各项数据。然后要对更\n"
                            "      改的值进行更改，更改后按回车键后数据才生效。\n"
                            "\n"
-                           "3，如果要想连续观测参数，请连续点击\"将数据读入计算机\"更新参数值。\n"
+                           "3，如果要想连续观测参数，请到\"实时监视\"页按\"开始监视\"。\n"
                            "\n"
                            "4，调整参数后请按‘\"保存EEPROM\"进行保存，防止掉电后参数丢失。保存EEPROM时要停机\n"
                            "      才能保存，否则可能对电机产生损害。\n"
@@ -132,6 +132,18 @@ void MainWindow::BuildHelpPage() {
     languageList_->setObjectName(QStringLiteral("languageList"));
     languageList_->setGeometry(caption->geometry().right() + 9, 324, 89, 21);
     for (const ListedLanguage& listed : ListedLanguages) languageList_->addItem(QString::fromUtf8(listed.name));
+
+    auto* monitoringHelp = new QLabel(
+        tr("实时监视：按\"开始监视\"连续读取驱动器，复选框显示各值的当前值。未应答时曲线断开，灰色区域标出这段时间，"
+           "鼠标指向它显示原因。滚轮缩放时间轴，Ctrl+滚轮缩放鼠标下的数值轴；缩放或拖动时画面暂停，按\"继续\"返回。"
+           "\"保存图片\"保存带图例、时间和驱动器信息的 PNG 图片。\n"
+           "记录：按\"开始记录\"，每次采样在 CSV 文件中写一行，未应答的读取也写一行并注明原因，直到按\"停止记录\"。"),
+        helpPage_);
+    monitoringHelp->setObjectName(QStringLiteral("monitoringHelpText"));
+    monitoringHelp->setTextFormat(Qt::PlainText);
+    monitoringHelp->setWordWrap(true);
+    monitoringHelp->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    monitoringHelp->setGeometry(24, 352, 701, 118);
 }
 
 // The controls the window fills and reads, by their names in the layout.
@@ -222,6 +234,11 @@ void MainWindow::ConnectHandlers() {
     core.recovery.pauseMonitoring = [this] { return monitorPage_->Pause(tr("串口已断开")); };
     core.recovery.resumeMonitoring = [this] { monitorPage_->ResumeReconnected(); };
     core.recovery.abandonMonitoring = [this] { monitorPage_->AbandonPaused(tr("串口断开后没有重新连接")); };
+    monitorPage_->trendPlot->describeLine = [this] {
+        return tr("串口 %1   波特率 %2   终端号 %3")
+            .arg(serialPort.portName, QString::number(core.master.BaudRate()),
+                 QString::number(core.master.SlaveAddress()));
+    };
     monitorWaitTimer.onExpired = Guarded([this] { core.MonitorWaitExpired(); });
     recordFlushTimer.onExpired = Guarded([this] { core.RecordFlushExpired(); });
 

@@ -17,18 +17,23 @@ Function& Replacement() {
 
 }  // namespace
 
+QString MessageBoxTitle(const QWidget* parent) {
+    const QString title = parent ? parent->window()->windowTitle() : QString();
+    return title.isEmpty() ? QGuiApplication::applicationDisplayName() : title;
+}
+
 void ShowMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
     if (const auto replacement = Replacement<MessageBoxFunction>()) {
         replacement(parent, icon, text);
         return;
     }
-    QMessageBox box(icon, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok, parent);
+    QMessageBox box(icon, MessageBoxTitle(parent), text, QMessageBox::Ok, parent);
     box.exec();
 }
 
 int AskQuestion(QWidget* parent, const QString& text, const QStringList& buttons) {
     if (const auto replacement = Replacement<QuestionFunction>()) return replacement(parent, text, buttons);
-    QMessageBox box(QMessageBox::Question, QGuiApplication::applicationDisplayName(), text, QMessageBox::NoButton,
+    QMessageBox box(QMessageBox::Question, MessageBoxTitle(parent), text, QMessageBox::NoButton,
                     parent);
     std::vector<QPushButton*> added;
     for (const QString& button : buttons) added.push_back(box.addButton(button, QMessageBox::ActionRole));

@@ -16,7 +16,9 @@ namespace bldcfg {
 using MessageBoxFunction = std::function<void(QWidget* parent, QMessageBox::Icon icon, const QString& text)>;
 using QuestionFunction = std::function<int(QWidget* parent, const QString& text, const QStringList& buttons)>;
 
-// Shows a modal box with an OK button, titled with the program's name.
+// The title of a box: the title of the parent's window, else the program's name.
+QString MessageBoxTitle(const QWidget* parent);
+// Shows a modal box with an OK button, titled with MessageBoxTitle.
 void ShowMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& text);
 // Shows a modal question with the buttons in order, the last one also taking Escape; returns the
 // index of the button chosen, or -1 when the box was closed without a choice.

@@ -10,6 +10,7 @@
 #include <QTime>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "ops/monitoring/ReconnectedRun.h"
@@ -119,6 +120,8 @@ MonitorPage::MonitorPage(PollSchedule& schedule, SampleRing& samples, CsvRecorde
     connect(recordButton, &QPushButton::clicked, this, Guarded([this] { ToggleRecording(); }));
     statusTimer_.setInterval(StatusInterval);
     connect(&statusTimer_, &QTimer::timeout, this, Guarded([this] { ShowStatus(); }));
+    // The plot's time axis goes on while the driver is silent.
+    connect(&statusTimer_, &QTimer::timeout, this, Guarded([this] { trendPlot->AdvanceTo(schedule_.Now().seconds); }));
 
     schedule_.onSample = [this](const MonitorSample& sample) { TakeSample(sample); };
     schedule_.onMissed = [this](const MissedRead& missed) { TakeMissed(missed); };
@@ -141,6 +144,7 @@ void MonitorPage::PortOpened() {
 }
 
 void MonitorPage::PortClosed() {
+    trendPlot->HideCursor();  // it read a driver that is no longer there
     if (monitoring_) {
         stoppedBecause_ = tr("串口已关闭");
         StopMonitoring();
@@ -160,11 +164,12 @@ void MonitorPage::ToggleMonitoring() {
 void MonitorPage::StartMonitoring() {
     samples_.Clear();
     trendPlot->FollowRing();
-    schedule_.SetInterval(IntervalMs());
+    SelectInterval();
     RunSchedule([this] { schedule_.Start(); });
 }
 
 bool MonitorPage::Pause(const QString& because) {
+    trendPlot->HideCursor();  // the line is going away or taken
     if (!monitoring_) return false;
     stoppedBecause_ = because;
     StopSchedule();
@@ -215,7 +220,11 @@ void MonitorPage::StopSchedule() {
     statusTimer_.stop();
 }
 
-void MonitorPage::SelectInterval() { schedule_.SetInterval(IntervalMs()); }
+// An answered read takes at most its reply time-out, so samples come at least that often.
+void MonitorPage::SelectInterval() {
+    schedule_.SetInterval(IntervalMs());
+    trendPlot->SetPollingPeriod(std::max(IntervalMs(), schedule_.ReplyTimeoutMs()) / 1000.0);
+}
 
 int MonitorPage::IntervalMs() const { return Intervals[intervalList->currentIndex()].milliseconds; }
 
@@ -225,7 +234,10 @@ void MonitorPage::TakeSample(const MonitorSample& sample) {
     recorder_.Append(sample);
 }
 
-void MonitorPage::TakeMissed(const MissedRead& missed) { recorder_.AppendStatus(missed.time, missed.seconds, missed.status); }
+void MonitorPage::TakeMissed(const MissedRead& missed) {
+    recorder_.AppendStatus(missed.time, missed.seconds, missed.status);
+    trendPlot->TakeMiss(missed.seconds, missed.status);
+}
 
 void MonitorPage::ToggleRecording() {
     if (recorder_.IsOpen())

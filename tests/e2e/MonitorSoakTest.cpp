@@ -255,11 +255,21 @@ TEST(MonitorSoak, FaultsAndOperatorActionsNeitherStopNorSkewTheRecord) {
     EXPECT_EQ(rows, closed.samples + closed.missedReplies + reconnections);
     EXPECT_EQ(statuses["ok"], closed.samples);
     EXPECT_EQ(statuses["reconnected"], reconnections);
-    // Closing the port may end a read on the line as one more silent read.
+    // Closing the port may end the read on the line as one more read without a reply, or with a
+    // reply cut short.
     const long endedByClose = closed.missedReplies - status.missedReplies;
     EXPECT_LE(endedByClose, 1);
-    for (const auto& [text, injected] : m.statusesInjected)
-        EXPECT_EQ(statuses[text], injected + (text == "no-reply" ? endedByClose : 0)) << text;
+    long cutByClose = 0;
+    for (const auto& [text, injected] : m.statusesInjected) {
+        const long surplus = statuses[text] - injected;
+        if (text == "no-reply" || text == "damaged") {
+            EXPECT_GE(surplus, 0) << text;
+            cutByClose += surplus;
+        } else {
+            EXPECT_EQ(surplus, 0) << text;
+        }
+    }
+    EXPECT_EQ(cutByClose, endedByClose);
     for (const std::uint16_t value : entered) EXPECT_TRUE(speedKpSeen.count(value)) << "speed kp " << value << " never sampled";
 }
 

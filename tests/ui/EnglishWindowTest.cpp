@@ -82,8 +82,13 @@ QString CutText(const QWidget* widget) {
         return needed > room ? QStringLiteral("'%1' needs %2 px, has %3").arg(text).arg(needed).arg(room) : QString();
     };
     if (const auto* label = qobject_cast<const QLabel*>(widget)) {
-        const QSize needed = label->fontMetrics().size(0, label->text());  // its lines, one under the other
         const QSize room = label->contentsRect().size();
+        // Its lines one under the other, or as wrapped within its width.
+        const QSize needed = label->wordWrap() ? label->fontMetrics()
+                                                     .boundingRect(QRect(0, 0, room.width(), 1 << 20),
+                                                                   Qt::TextWordWrap, label->text())
+                                                     .size()
+                                               : label->fontMetrics().size(0, label->text());
         if (needed.height() > room.height())
             return cut(label->text() + QStringLiteral(" (high)"), needed.height(), room.height());
         return cut(label->text(), needed.width(), room.width());
@@ -228,6 +233,11 @@ private slots:
         QCOMPARE(polePairs->itemText(0), QStringLiteral("1 pair"));
         QCOMPARE(polePairs->currentText(), QStringLiteral("2 pairs"));
         QCOMPARE(Find<MonitorPage>(window.get(), "monitorPage")->monitorButton->text(), QStringLiteral("Start monitoring"));
+        const QComboBox* timeWindows = Find<MonitorPage>(window.get(), "monitorPage")->trendPlot->timeWindowList;
+        QStringList windowNames;
+        for (int i = 0; i < timeWindows->count(); ++i) windowNames << timeWindows->itemText(i);
+        QCOMPARE(windowNames, (QStringList{QStringLiteral("10 s"), QStringLiteral("1 min"), QStringLiteral("10 min"),
+                                           QStringLiteral("All")}));
         testing::OpenEachInputModeDialog(window.get());
         QCOMPARE(Find<SpeedDialogWindow>(window.get(), "analogInputDialog")->okButton->text(), QStringLiteral("OK"));
         QCOMPARE(Find<QLabel>(window.get(), "languageCaption")->text(), QStringLiteral("语言 / Language"));

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,10 +15,13 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 #include <qcustomplot.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <memory>
 
@@ -27,8 +31,10 @@
 #include "params/Display.h"
 #include "params/ParameterTable.h"
 #include "sim/VirtualDriver.h"
+#include "ui/TrendChannels.h"
 #include "ui/DocumentFile.h"
 #include "ui/MainWindow.h"
+#include "ui/MessageBox.h"
 
 namespace bldcfg {
 using testing::Find;
@@ -319,6 +325,48 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return window->core.monitor.Status().missedReplies > missed; }, Deadline));
         QVERIFY(QTest::qWaitFor([&] { return Lines(path).back().endsWith(QStringLiteral(",no-reply")); }, 1100));
         QVERIFY(messages->shown.empty());
+    }
+
+    // The trace breaks over the faulty reads, the time axis goes on meanwhile, and the stretch is
+    // shaded with the reason the replies were missed.
+    void ASilenceBreaksTheTraceAndIsShadedWithItsReason_data() {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("silent") << static_cast<int>(FaultMode::Silent) << QStringLiteral("无应答");
+        QTest::newRow("bad CRC") << static_cast<int>(FaultMode::BadCrc) << QStringLiteral("应答损坏");
+        QTest::newRow("byte count") << static_cast<int>(FaultMode::WrongByteCount) << QStringLiteral("应答损坏");
+        QTest::newRow("exception") << static_cast<int>(FaultMode::Exception) << QStringLiteral("异常应答 04");
+    }
+    void ASilenceBreaksTheTraceAndIsShadedWithItsReason() {
+        QFETCH(int, fault);
+        QFETCH(QString, reason);
+        StartMonitoring();
+        QVERIFY(MoreSamples(3));
+        session->driver->Model().SetFault(static_cast<FaultMode>(fault));
+        const long missed = window->core.monitor.Status().missedReplies;
+        QVERIFY(QTest::qWaitFor([&] { return window->core.monitor.Status().missedReplies >= missed + 3; }, Deadline));
+        const double lastSample = window->core.samples[window->core.samples.Size() - 1].seconds;
+        QCustomPlot* plot = page->trendPlot->plot;
+        QTRY_VERIFY_WITH_TIMEOUT(plot->xAxis->range().upper > lastSample + 0.5, Deadline);
+        session->driver->Model().SetFault(FaultMode::None);
+        QVERIFY(MoreSamples(3));
+        page->trendPlot->Redraw();
+
+        const QCPGraphDataContainer& trace = *plot->graph(0)->data();
+        QCOMPARE(std::count_if(trace.constBegin(), trace.constEnd(), [](const QCPGraphData& point) { return std::isnan(point.value); }), 1);
+        const QCPGraphDataContainer& shade = *plot->graph(static_cast<int>(TrendChannelCount) + 1)->data();
+        QCOMPARE(shade.size(), 2);
+        const double middle = (shade.at(0)->key + shade.at(1)->key) / 2;
+        QTest::mouseMove(plot, plot->axisRect()->topLeft());  // the mouse may be where the last row left it
+        QTest::mouseMove(plot, QPoint(qRound(plot->xAxis->coordToPixel(middle)), plot->axisRect()->center().y()));
+        QTRY_COMPARE(QToolTip::text(), reason);
+        QVERIFY(messages->shown.empty());
+    }
+
+    void BoxesAreTitledWithTheWindowsTitle() {
+        QVERIFY(!window->windowTitle().isEmpty());
+        QCOMPARE(MessageBoxTitle(page->trendPlot), window->windowTitle());
+        QCOMPARE(MessageBoxTitle(nullptr), QGuiApplication::applicationDisplayName());
     }
 
     // The recording waits for the device, its rows up to the loss on disk.

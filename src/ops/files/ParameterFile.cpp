@@ -1,37 +1,14 @@
 #include "ops/files/ParameterFile.h"
 
-#include "ops/files/WriteTarget.h"
+#include "ops/files/WholeFileSave.h"
 
 #include <array>
-#include <cerrno>
 #include <fstream>
+#include <string_view>
 #include <system_error>
 
 namespace bldcfg {
 namespace fs = std::filesystem;
-namespace {
-
-// A name in the target's folder that nothing uses yet, short whatever the target's name.
-fs::path UnusedTemporaryPath(const fs::path& target) {
-    const fs::path folder = target.parent_path();
-    std::error_code ec;
-    for (unsigned n = 0;; ++n) {
-        fs::path candidate = folder / (".esp-save-" + std::to_string(n) + ".tmp");
-        if (!fs::exists(candidate, ec)) return candidate;
-    }
-}
-
-FileResult WriteWhole(const fs::path& path, const ParameterFileBytes& bytes) {
-    errno = 0;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return FailedWithErrno(errno);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (out.fail()) return FailedWithErrno(errno);
-    return {};
-}
-
-}  // namespace
 
 ParameterFileBytes FileBytesOf(const ParameterImage& image) {
     ParameterFileBytes bytes{};
@@ -50,33 +27,9 @@ ParameterImage ImageOf(const ParameterFileBytes& bytes) {
     return image;
 }
 
-// A link is saved through: the file it points to is replaced, the link stays.
 FileResult SaveParameterFile(const fs::path& name, const ParameterImage& image) {
-    const WriteTarget target = ResolveWriteTarget(name);
-    if (!target.result.ok) return target.result;
-    const fs::path& path = target.path;
     const ParameterFileBytes bytes = FileBytesOf(image);
-
-    std::error_code ec;
-    const fs::file_status existing = fs::status(path, ec);
-    if (fs::exists(existing)) {
-        // A file that may not be written (read-only, a folder) stays as it is, as it would
-        // had it been written in place.
-        errno = 0;
-        std::fstream probe(path, std::ios::in | std::ios::out | std::ios::binary);
-        if (!probe) return FailedWithErrno(errno);
-    }
-
-    const fs::path temporary = UnusedTemporaryPath(path);
-    FileResult written = WriteWhole(temporary, bytes);
-    if (written.ok) {
-        if (fs::exists(existing)) fs::permissions(temporary, existing.permissions(), ec);  // keep its access rights
-        fs::rename(temporary, path, ec);
-        if (!ec) return written;
-        written = Failed(ec.message());
-    }
-    fs::remove(temporary, ec);
-    return written;
+    return SaveWholeFile(name, std::string_view(bytes.data(), bytes.size()));
 }
 
 FileResult LoadParameterFile(const fs::path& filename, ParameterImage& image) {
