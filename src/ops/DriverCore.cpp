@@ -11,7 +11,9 @@ DriverCore::DriverCore(const CoreSeams& seams, std::size_t sampleCapacity, Stead
       recovery(master),
       search(seams.line, seams.searchTimer, seams.view),
       samples(sampleCapacity),
-      monitor(link, image, seams.monitorWaitTimer, std::move(steadyNow), std::move(wallNow)) {}
+      monitor(link, image, seams.monitorWaitTimer, std::move(steadyNow), std::move(wallNow)) {
+    commands.wholeSearchTime = [this] { return search.plan.SilentLineTime(); };
+}
 
 void DriverCore::UseDriver(std::uint8_t address, unsigned baud) {
     master.SetSlaveAddress(address);

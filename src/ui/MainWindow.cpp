@@ -200,7 +200,9 @@ void MainWindow::ConnectHandlers() {
     lineTimer.onExpired = Guarded([this] { core.LineTimerExpired(); });
     searchTimer.onExpired = Guarded([this] { core.SearchTimerExpired(); });
     // After the read-all's chain has unwound, not from inside it.
-    core.commands.searchDriver = [this] { QMetaObject::invokeMethod(this, Guarded([this] { SearchDriver(); }), Qt::QueuedConnection); };
+    core.commands.searchDriver = [this](SearchExtent extent) {
+        QMetaObject::invokeMethod(this, Guarded([this, extent] { SearchDriver(extent); }), Qt::QueuedConnection);
+    };
     core.search.setBaudRate = [this](unsigned baud) {
         try {
             serialPort.SwitchBaudRate(static_cast<int>(baud));
@@ -451,11 +453,11 @@ bool MainWindow::PortShownClosed() const { return connectionButton_->text() == t
 void MainWindow::ReadDriver() { core.commands.ReadDriver(PortShownClosed()); }
 
 // The scan switches the port from rate to rate and takes every byte: monitoring waits meanwhile.
-void MainWindow::SearchDriver() {
+void MainWindow::SearchDriver(SearchExtent extent) {
     const bool sampling = monitorPage_->Pause(tr("搜索驱动器"));
     {
         DriverScanDialog dialog(core.search, this);
-        core.search.Start(searchPlan, static_cast<unsigned>(serialPort.baudRate));
+        core.search.Start(static_cast<unsigned>(serialPort.baudRate), extent);
         if (core.search.Running()) dialog.exec();  // a scan may end inside Start
     }
     core.search.Conclude();

@@ -76,7 +76,6 @@ public:
     DriverCore core{{serialPort, lineTimer, searchTimer, monitorWaitTimer, *this}};
     // A port whose device went away: the window waits for it to come back.
     PortReopener portReopener{serialPort};
-    ScanPlan searchPlan;  // every rate of the list, addresses 1 to 247
 
     // The file dialogs: the chosen name, empty when the operator cancels. Replaceable in tests.
     std::function<QString()> chooseFileToLoad;
@@ -99,9 +98,9 @@ private:
     void ConfigureInputMode();  // the dialog of the selected input mode
     void SelectMotorConfig();
     void SelectInputMode();
-    // After a read-all without reply, when the operator answers 搜索: the scan of the open port in
-    // a modal dialog, then the driver found is taken into the settings and read.
-    void SearchDriver();
+    // After a read-all without reply, when the operator answers 搜索 or 全部搜索: the scan of the
+    // open port in a modal dialog, then the driver found is taken into the settings and read.
+    void SearchDriver(SearchExtent extent);
 
     void BuildHelpPage();
     void TakeControls();

@@ -84,6 +84,7 @@ TEST_F(Recovery, TransactionInFlightEndsAsItsTimeout) {
     struct Case {
         const char* name;
         std::function<void()> start;
+        std::string message = Timeout;  // the upload says how far it got instead
     };
     const Case cases[] = {
         {"read-all while it repeats",
@@ -101,7 +102,8 @@ TEST_F(Recovery, TransactionInFlightEndsAsItsTimeout) {
              upload.LoadAndUpload(file);
              Echo();
              Echo();
-         }},
+         },
+         "上传中断: 已写入 2/24\n停在: 过流时间"},
         {"entry awaiting its echo", [&] { entry.EnterPressed(EntryField::SpeedKp, "250"); }},
         {"command awaiting its echo", [&] { commands.DisableDrive(); }},
     };
@@ -113,7 +115,7 @@ TEST_F(Recovery, TransactionInFlightEndsAsItsTimeout) {
         view.messages.clear();
         Unplug();
         Rest();
-        EXPECT_EQ(view.messages, std::vector<std::string>{Timeout});
+        EXPECT_EQ(view.messages, std::vector<std::string>{c.message});
         EXPECT_EQ(view.Gauge(), 0);
         EXPECT_FALSE(master.Busy());
         EXPECT_EQ(commands.retryCount, 0);
