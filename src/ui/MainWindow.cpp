@@ -360,6 +360,7 @@ void MainWindow::ShowImage() {
 void MainWindow::RestoreSettings() {
     const ConnectionSettings settings = LoadConnectionSettings(settingsPath_);
     keptPortIndex_ = settings.portIndex;
+    keptPortName_ = Text(settings.portName);
     SelectRestored(baudRateList_, settings.baudIndex);
     terminalNumberEdit_->setText(Text(settings.terminalNumber));
     const Language kept = LoadLanguage(settingsPath_);
@@ -367,10 +368,19 @@ void MainWindow::RestoreSettings() {
         if (ListedLanguages[i].language == kept) languageList_->setCurrentIndex(static_cast<int>(i));
 }
 
-// A port offered, or typed, before the scan is the operator's choice and stays.
+// A port offered, or typed, before the scan is the operator's choice and stays. A port typed in
+// the last run is selected when the scan lists it, else shown as typed.
 void MainWindow::ScanPorts() {
     portList_->Rescan();
-    if (keptPortIndex_ && portList_->currentText().isEmpty()) SelectRestored(portList_, *keptPortIndex_);
+    if (keptPortIndex_ && portList_->currentText().isEmpty()) {
+        const int listed = portList_->findText(keptPortName_);
+        if (*keptPortIndex_ >= 0 || keptPortName_.isEmpty())
+            SelectRestored(portList_, *keptPortIndex_);
+        else if (listed >= 0)
+            portList_->setCurrentIndex(listed);
+        else
+            portList_->ShowUnselectedText(keptPortName_);
+    }
     keptPortIndex_.reset();
 }
 
@@ -380,6 +390,7 @@ void MainWindow::SaveSettings() {
     ConnectionSettings settings;
     const bool portUntouched = keptPortIndex_ && portList_->currentText().isEmpty();
     settings.portIndex = portUntouched ? *keptPortIndex_ : portList_->currentIndex();
+    settings.portName = (portUntouched ? keptPortName_ : portList_->currentText()).toStdString();
     settings.baudIndex = baudRateList_->currentIndex();
     settings.terminalNumber = terminalNumberEdit_->text().toStdString();
     ReportSaveError(SaveConnectionSettings(settingsPath_, settings));

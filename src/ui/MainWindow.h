@@ -156,8 +156,9 @@ private:
     QString settingsPath_;
     QString editionTitle_;  // the title the last read gave, before any read the program's name
     // The port kept in the settings file until the first scan has selected it: a window closed
-    // before the scan keeps it.
+    // before the scan keeps it. The name is the one typed when the index is -1.
     std::optional<int> keptPortIndex_;
+    QString keptPortName_;
 };
 
 }  // namespace bldcfg

@@ -31,7 +31,6 @@ const QString SearchAll = QStringLiteral("全部搜索");
 // What the search dialog showed while it ran, sampled by a timer inside its event loop.
 struct ScanDialogWatch {
     QStringList probes;  // each text of the probe label, once
-    QStringList found;   // the found list when last seen
     std::function<void(DriverScanDialog&)> act;  // runs once, on the first look
 
     explicit ScanDialogWatch(const MainWindow& window) {
@@ -40,8 +39,6 @@ struct ScanDialogWatch {
             auto* dialog = window.findChild<DriverScanDialog*>();
             if (!dialog || !dialog->isVisible()) return;
             if (probes.isEmpty() || probes.last() != dialog->probeLabel->text()) probes << dialog->probeLabel->text();
-            found.clear();
-            for (int i = 0; i < dialog->foundList->count(); ++i) found << dialog->foundList->item(i)->text();
             if (act) std::exchange(act, nullptr)(*dialog);
         });
         timer.start();
@@ -106,7 +103,10 @@ private slots:
         QVERIFY(!watch.probes.isEmpty());
         QCOMPARE(watch.probes.first(), QStringLiteral("正在尝试: 波特率 9600, 终端号 33"));
         QVERIFY(watch.probes.contains(QStringLiteral("正在尝试: 波特率 4800, 终端号 37")));
-        QCOMPARE(watch.found, QStringList{QStringLiteral("波特率 4800, 终端号 37, 型号码 0x0100 (Zorvel_A)")});
+        // The dialog closes as soon as the driver answers: the list's text is the one it had.
+        QCOMPARE(window->core.search.scan.Found().size(), std::size_t{1});
+        QCOMPARE(FoundDriverText(window->core.search.scan.Found()[0]),
+                 QStringLiteral("波特率 4800, 终端号 37, 型号码 0x0100 (Zorvel_A)"));
         QCOMPARE(Find<DropDownList>(window, "baudRateList")->currentText(), QStringLiteral("4800"));
         QCOMPARE(Find<QLineEdit>(window, "terminalNumberEdit")->text(), QStringLiteral("37"));
         QCOMPARE(window->serialPort.baudRate, 4800);
@@ -168,23 +168,22 @@ private slots:
             return pick;
         };
         ReadAllWithoutReply(ScanPlan({9600, 19200}, {5, 5}), {answer});
-        QVERIFY(QTest::qWaitFor([&] { return !window->core.search.Running() && !window->findChild<DriverScanDialog*>(); },
-                                Deadline));
         if (answer == SearchAll) {
+            QVERIFY(QTest::qWaitFor([&] { return !offered.isEmpty(); }, Deadline));
             QCOMPARE(offered, (QStringList{QStringLiteral("波特率 9600, 终端号 5, 型号码 0x0100 (Zorvel_A)"),
                                            QStringLiteral("波特率 19200, 终端号 5, 型号码 0x0100 (Zorvel_A)")}));
-        } else {
-            QVERIFY(offered.isEmpty());
         }
         if (!rate.isEmpty()) {
             QVERIFY(QTest::qWaitFor([&] { return Find<QProgressBar>(window, "progressGauge")->value() == 100; }, Deadline));
             QCOMPARE(Find<DropDownList>(window, "baudRateList")->currentText(), rate);
             QCOMPARE(window->serialPort.baudRate, rate.toInt());
             QCOMPARE(window->core.master.SlaveAddress(), 5);
+            QCOMPARE(window->core.search.scan.Found().size(), std::size_t{answer == SearchAll ? 2 : 1});
         } else {
             QTest::qWait(100);
             SettingsUnchanged();
         }
+        QVERIFY(offered.isEmpty() == (answer == Search));
         QCOMPARE(messages->shown.size(), std::size_t{1});
     }
 
