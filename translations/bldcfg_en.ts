@@ -19,7 +19,7 @@
         <source>通信超时
 未收到驱动器应答。是否自动搜索波特率和终端号?</source>
         <translation>Communication timeout
-No reply from the driver. Search for its baud rate and slave ID?</translation>
+No reply from the driver. Search for its baud rate and address?</translation>
     </message>
     <message>
         <source>搜索</source>
@@ -30,20 +30,16 @@ No reply from the driver. Search for its baud rate and slave ID?</translation>
         <translation>Cancel</translation>
     </message>
     <message>
-        <source>请连接伺服驱动器，并选择与之相连的串口打开!</source>
-        <translation>Connect the driver, then select and open its serial port!</translation>
-    </message>
-    <message>
         <source>请按&quot;软件禁能&quot;停机后再保存EEPROM</source>
         <translation>Press &quot;Disable drive&quot; to stop the drive before saving to EEPROM</translation>
     </message>
     <message>
         <source>未找到驱动器。波特率和终端号未改变。</source>
-        <translation>No driver found. Baud rate and slave ID are unchanged.</translation>
+        <translation>No driver found. Baud rate and address are unchanged.</translation>
     </message>
     <message>
         <source>搜索中断，未找到驱动器。波特率和终端号未改变。</source>
-        <translation>Search stopped, no driver found. Baud rate and slave ID are unchanged.</translation>
+        <translation>Search stopped, no driver found. Baud rate and address are unchanged.</translation>
     </message>
     <message>
         <source>输入值超出范围(0 ~ %1)</source>
@@ -349,6 +345,26 @@ No reply from the driver. Search for its baud rate and slave ID?</translation>
         <source>这不是普通文件（设备、管道或套接字），不能写入</source>
         <translation>this is not a regular file (a device, a pipe or a socket) and is not written</translation>
     </message>
+    <message>
+        <source>全部搜索</source>
+        <translation>Search all</translation>
+    </message>
+    <message>
+        <source>搜索在找到第一个驱动器时停止；全部搜索最长约需 %1 秒。</source>
+        <translation>Search stops at the first driver found; Search all takes up to about %1 s.</translation>
+    </message>
+    <message>
+        <source>请连接直流无刷驱动器，并选择与之相连的串口打开!</source>
+        <translation>Connect the brushless DC motor driver, then select and open its serial port!</translation>
+    </message>
+    <message>
+        <source>上传中断: 已写入 %1/%2</source>
+        <translation>Upload interrupted: %1/%2 written</translation>
+    </message>
+    <message>
+        <source>停在: %1</source>
+        <translation>Stopped at: %1</translation>
+    </message>
 </context>
 <context>
     <name>bldcfg::AnalogInputDialog</name>
@@ -367,11 +383,7 @@ Max speed:</translation>
     <name>bldcfg::DriverScanDialog</name>
     <message>
         <source>波特率 %1, 终端号 %2</source>
-        <translation>Baud %1, slave ID %2</translation>
-    </message>
-    <message>
-        <source>波特率 %1, 终端号 %2, 型号码 %3</source>
-        <translation>Baud %1, slave ID %2, model code %3</translation>
+        <translation>Baud %1, address %2</translation>
     </message>
     <message>
         <source>搜索驱动器</source>
@@ -392,6 +404,14 @@ Max speed:</translation>
     <message>
         <source>正在尝试: %1</source>
         <translation>Trying: %1</translation>
+    </message>
+    <message>
+        <source>波特率 %1, 终端号 %2, 型号码 %3 (%4)</source>
+        <translation>Baud %1, address %2, model code %3 (%4)</translation>
+    </message>
+    <message>
+        <source>使用</source>
+        <translation>Use</translation>
     </message>
 </context>
 <context>
@@ -432,10 +452,6 @@ Max speed:</translation>
         <translation>Help</translation>
     </message>
     <message>
-        <source>串口已断开</source>
-        <translation>Port disconnected</translation>
-    </message>
-    <message>
         <source>搜索驱动器</source>
         <translation>Driver search</translation>
     </message>
@@ -457,7 +473,7 @@ Max speed:</translation>
     </message>
     <message>
         <source>终端号：</source>
-        <translation>ID:</translation>
+        <translation>Address:</translation>
     </message>
     <message>
         <source>打开串口</source>
@@ -764,6 +780,10 @@ Please read the following before you operate the software.
         <source>无法保存设置文件 %1：%2</source>
         <translation>Cannot save the settings file %1: %2</translation>
     </message>
+    <message>
+        <source>串口已断开，重新连接后监视将继续</source>
+        <translation>Port disconnected, monitoring resumes once it reconnects</translation>
+    </message>
 </context>
 <context>
     <name>bldcfg::MonitorPage</name>
@@ -847,6 +867,43 @@ Please read the following before you operate the software.
     </message>
 </context>
 <context>
+    <name>bldcfg::PortErrorText</name>
+    <message>
+        <source>未选择串口</source>
+        <translation>no port selected</translation>
+    </message>
+    <message>
+        <source>串口不存在</source>
+        <translation>the port does not exist</translation>
+    </message>
+    <message>
+        <source>串口正被另一个程序使用</source>
+        <translation>another program is using the port</translation>
+    </message>
+    <message>
+        <source>没有打开串口的权限。
+请把当前用户加入 dialout 组 (sudo usermod -aG dialout $USER)，重新登录后再试。</source>
+        <translation>permission denied.
+Add your user to the group dialout (sudo usermod -aG dialout $USER), log in again and retry.</translation>
+    </message>
+    <message>
+        <source>波特率无效</source>
+        <translation>invalid baud rate</translation>
+    </message>
+    <message>
+        <source>串口 %1 无法设为 %2 波特: %3</source>
+        <translation>Cannot set serial port %1 to %2 baud: %3</translation>
+    </message>
+    <message>
+        <source>无法打开串口: %1</source>
+        <translation>Cannot open the serial port: %1</translation>
+    </message>
+    <message>
+        <source>无法打开串口 %1: %2</source>
+        <translation>Cannot open serial port %1: %2</translation>
+    </message>
+</context>
+<context>
     <name>bldcfg::PwmInputDialog</name>
     <message>
         <source>PWM输入</source>
@@ -865,7 +922,7 @@ Please read the following before you operate the software.
     </message>
     <message>
         <source>退出</source>
-        <translation>Exit</translation>
+        <translation>Cancel</translation>
     </message>
     <message>
         <source>默认转速:</source>

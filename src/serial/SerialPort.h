@@ -11,19 +11,29 @@
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
+#include <utility>
 
 #include "modbus/Seams.h"
 
 namespace bldcfg {
 
+// A port that would not open or take a rate. The message is the command line's, in English; the
+// window words it in its own language from the reason, the port, the rate and the system's detail.
 class SerialPortError : public std::runtime_error {
 public:
-    enum class Reason { NotFound, Busy, PermissionDenied, Other };
-    SerialPortError(Reason reason, const std::string& message) : std::runtime_error(message), reason_(reason) {}
+    enum class Reason { NotFound, Busy, PermissionDenied, InvalidBaudRate, Other };
+    SerialPortError(Reason reason, const std::string& message, QString port = {}, int baud = 0, QString detail = {})
+        : std::runtime_error(message), reason_(reason), port_(std::move(port)), baud_(baud), detail_(std::move(detail)) {}
     Reason reason() const { return reason_; }
+    const QString& port() const { return port_; }
+    int baud() const { return baud_; }  // of a rate the open port refused; 0 for an open
+    const QString& detail() const { return detail_; }
 
 private:
     Reason reason_;
+    QString port_;
+    int baud_;
+    QString detail_;
 };
 
 class SerialPort : public SerialLine {

@@ -221,7 +221,7 @@ void MainWindow::ConnectHandlers() {
     portReopener.onReopened = Guarded([this] { core.recovery.Reconnected(); });
     core.recovery.onLost = [this] { ShowConnectionLost(); };
     core.recovery.onReconnected = [this] { ShowReconnected(); };
-    core.recovery.pauseMonitoring = [this] { return monitorPage_->Pause(tr("串口已断开")); };
+    core.recovery.pauseMonitoring = [this] { return monitorPage_->Pause(tr("串口已断开，重新连接后监视将继续")); };
     core.recovery.resumeMonitoring = [this] { monitorPage_->Resume(); };
     monitorWaitTimer.onExpired = Guarded([this] { core.MonitorWaitExpired(); });
 
@@ -298,6 +298,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void MainWindow::ShowMessage(const OperatorText& text) {
     ShowMessageBox(this, QMessageBox::Information, Translated(text));
+}
+
+void MainWindow::ShowWarning(const OperatorText& text) {
+    ShowMessageBox(this, QMessageBox::Warning, Translated(text));
 }
 
 int MainWindow::Ask(const OperatorText& text, const std::vector<OperatorText>& buttons) {

@@ -53,6 +53,7 @@ public:
 
     // The operator's view.
     void ShowMessage(const OperatorText& text) override;
+    void ShowWarning(const OperatorText& text) override;
     int Ask(const OperatorText& text, const std::vector<OperatorText>& buttons) override;
     void SetProgress(int percent) override;
     void ShowImage() override;

@@ -283,7 +283,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !window->core.monitor.IsRunning(); }, Deadline));
         QCOMPARE(page->monitorButton->text(), QStringLiteral("开始监视"));
         QCOMPARE(page->recordButton->text(), QStringLiteral("开始记录"));
-        QVERIFY(page->statusLine->text().startsWith(QStringLiteral("串口已断开，监视已停止")));
+        QVERIFY(page->statusLine->text().startsWith(QStringLiteral("串口已断开，重新连接后监视将继续，监视已停止")));
         const QStringList lines = Lines(path);
         QVERIFY(lines.size() > 10);
         QCOMPARE(lines.back(), QString::fromStdString(CsvRow(window->core.samples[window->core.samples.Size() - 1])));

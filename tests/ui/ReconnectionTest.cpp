@@ -118,7 +118,7 @@ private slots:
         QVERIFY(!page->monitorButton->isEnabled());
         QVERIFY(!window->core.recorder.IsOpen());
         QCOMPARE(page->recordButton->text(), QStringLiteral("开始记录"));
-        QVERIFY2(page->statusLine->text().startsWith(QStringLiteral("串口已断开，监视已停止")), qPrintable(page->statusLine->text()));
+        QVERIFY2(page->statusLine->text().startsWith(QStringLiteral("串口已断开，重新连接后监视将继续，监视已停止")), qPrintable(page->statusLine->text()));
         QFile record(path);
         QVERIFY(record.open(QIODevice::ReadOnly));
         QVERIFY2(record.readAll().endsWith(QByteArray::fromStdString(CsvRow(window->core.samples[kept - 1]) + "\n")),

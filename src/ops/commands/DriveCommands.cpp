@@ -85,7 +85,7 @@ void DriveCommands::SaveToEeprom(bool force, Repetitions repetitions, OperationE
 
 void DriveCommands::ReadDriver(bool portToggleShowsClosed) {
     if (portToggleShowsClosed) {
-        view_.ShowMessage(QT_TRANSLATE_NOOP("OperatorText", "请连接伺服驱动器，并选择与之相连的串口打开!"));
+        view_.ShowMessage(QT_TRANSLATE_NOOP("OperatorText", "请连接直流无刷驱动器，并选择与之相连的串口打开!"));
         return;
     }
     ReadBlock({ReadAllRepetitions, &retryCount}, [this](const OperationResult& result) {

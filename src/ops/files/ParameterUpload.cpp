@@ -183,11 +183,11 @@ void ParameterUpload::ReportToWindow(const OperationResult& result) {
     case OperationResult::End::Refused:
         return;
     case OperationResult::End::Mismatch:
-        view_.ShowMessage(MismatchReport(result.mismatches, written_, image_));
+        view_.ShowWarning(MismatchReport(result.mismatches, written_, image_));
         return;
     case OperationResult::End::NoGoodReply:
         if (result.writesEchoed < UploadCount) {
-            view_.ShowMessage(InterruptionReport(result.writesEchoed));
+            view_.ShowWarning(InterruptionReport(result.writesEchoed));
             view_.SetProgress(0);
             return;
         }

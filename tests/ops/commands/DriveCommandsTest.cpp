@@ -64,7 +64,7 @@ TEST(DriveCommands, FramesOnTheWire) {
 TEST_F(DriveCommandsTest, ReadAllWithThePortClosedOnlyShowsTheMessage) {
     commands.retryCount = 7;
     commands.ReadDriver(true);
-    EXPECT_EQ(view.messages, std::vector<std::string>{"请连接伺服驱动器，并选择与之相连的串口打开!"});
+    EXPECT_EQ(view.messages, std::vector<std::string>{"请连接直流无刷驱动器，并选择与之相连的串口打开!"});
     EXPECT_TRUE(line.sent.empty());
     EXPECT_FALSE(master.Busy());
     EXPECT_TRUE(view.gauge.empty());

@@ -109,6 +109,7 @@ TEST_F(Upload, ReadBackReportsEverySettingThatDidNotStick) {
                                                       "输入选择: 写入 PWM输入, 读回 模拟输入\n"
                                                       "速度限制: 写入 3000 RPM, 读回 600 RPM\n"
                                                       "门限速度: 写入 300 RPM, 读回 150 RPM"});
+    EXPECT_EQ(view.warnings, view.messages) << "with the warning icon";
     EXPECT_EQ(image, held) << "what the driver holds";
     EXPECT_EQ(view.displays, 1);
     EXPECT_EQ(view.Gauge(), 100);
@@ -191,7 +192,8 @@ TEST_F(Upload, InterruptedUploadSaysHowFarItGotAndShowsWhatTheDriverHolds) {
                 break;
             }
             EXPECT_FALSE(master.Busy());
-            EXPECT_EQ(view.messages, std::vector<std::string>{c.message});
+            EXPECT_EQ(view.warnings, std::vector<std::string>{c.message});
+            EXPECT_EQ(view.messages, view.warnings);
             EXPECT_EQ(view.Gauge(), 0);
             EXPECT_GT(view.displays, displays) << "the fields show the image";
             EXPECT_EQ(image, c.held);
