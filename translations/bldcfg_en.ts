@@ -784,6 +784,10 @@ Please read the following before you operate the software.
         <source>串口已断开，重新连接后监视将继续</source>
         <translation>Port disconnected, monitoring resumes once it reconnects</translation>
     </message>
+    <message>
+        <source> - 串口已断开, %1 上是另一个设备, 等待原来的设备</source>
+        <translation> - port disconnected, another device is at %1, waiting for the original one</translation>
+    </message>
 </context>
 <context>
     <name>bldcfg::MonitorPage</name>

@@ -1,5 +1,7 @@
 #include "serial/SerialPort.h"
 
+#include "serial/ReturningDevice.h"
+
 #include <QAbstractEventDispatcher>
 #include <QByteArray>
 #include <QFileInfo>
@@ -71,6 +73,9 @@ void SerialPort::Open() {
     port_.setRequestToSend(true);
     port_.clearError();
     deviceGone_ = false;
+#ifdef Q_OS_UNIX
+    byIdLink_ = ByIdLinkOf(DeviceFile(portName), byIdFolder);
+#endif
     WatchEventLoop();
 }
 

@@ -44,6 +44,8 @@ public:
 
     QString portName;    // "ttyUSB0", "/dev/ttyUSB0", "/dev/pts/3", "COM3"
     int baudRate = 9600;
+    // Where the system keeps the links that name each adapter (ReturningDevice).
+    QString byIdFolder = QStringLiteral("/dev/serial/by-id");
     // Received bytes, valid only during the call.
     std::function<void(const std::uint8_t* buffer, std::uint16_t length)> onReceived;
     // The device went away while the port was open (an adapter pulled out); the port has closed.
@@ -59,6 +61,8 @@ public:
     bool IsOpen() const;
     // Whether the device file of portName is there; true where ports have no device file.
     bool DeviceExists() const;
+    // The /dev/serial/by-id link of the device last opened; empty when it has none.
+    const QString& ByIdLink() const { return byIdLink_; }
 
     bool WriteFrame(const std::uint8_t* data, std::uint16_t length) override;
     void DeliverReceived() override;
@@ -73,6 +77,7 @@ private:
     QSerialPort port_;
     bool watchingEventLoop_ = false;
     bool deviceGone_ = false;  // until the next opening
+    QString byIdLink_;
 };
 
 }  // namespace bldcfg

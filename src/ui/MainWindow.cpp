@@ -46,6 +46,8 @@ const QString ParameterFileFilter = QStringLiteral("*.esp (*.esp)");
 const char* const OpenPortSource = QT_TRANSLATE_NOOP("bldcfg::MainWindow", "打开串口");
 const char* const ClosePortSource = QT_TRANSLATE_NOOP("bldcfg::MainWindow", "关闭串口");
 const char* const WaitingTitleSource = QT_TRANSLATE_NOOP("bldcfg::MainWindow", " - 串口已断开, 等待重新连接");
+const char* const OtherDeviceTitleSource =
+    QT_TRANSLATE_NOOP("bldcfg::MainWindow", " - 串口已断开, %1 上是另一个设备, 等待原来的设备");
 
 // The language list of the help page names each language in itself, in either language.
 const char* const LanguageListCaption = "语言 / Language";
@@ -56,6 +58,13 @@ struct ListedLanguage {
 const ListedLanguage ListedLanguages[] = {{Language::Chinese, "中文"}, {Language::English, "English"}};
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+// The number in a field the operator may be typing into; `kept` while it holds none.
+int ChosenInteger(const QString& text, int kept) {
+    bool number = false;
+    const int value = text.trimmed().toInt(&number);
+    return number ? value : kept;
+}
 
 // An index that names no entry selects nothing and leaves the list as it is.
 void SelectRestored(QComboBox* list, int index) {
@@ -218,7 +227,16 @@ void MainWindow::ConnectHandlers() {
     };
     core.search.useDriver = [this](const FoundDriver& driver) { UseDriver(driver); };
     serialPort.onDeviceLost = Guarded([this] { core.recovery.DeviceLost(); });
-    portReopener.onReopened = Guarded([this] { core.recovery.Reconnected(); });
+    // The port comes back at the rate and address the operator holds by then.
+    portReopener.currentBaudRate = [this] { return ChosenInteger(baudRateList_->currentText(), serialPort.baudRate); };
+    portReopener.onReopened = Guarded([this] {
+        const int address = ChosenInteger(terminalNumberEdit_->text(), core.master.SlaveAddress());
+        core.recovery.Reconnected(static_cast<std::uint8_t>(address & 0xFF), static_cast<unsigned>(serialPort.baudRate));
+    });
+    portReopener.onOtherDevice = [this] {
+        otherDeviceAtPort_ = true;
+        ShowTitle();
+    };
     core.recovery.onLost = [this] { ShowConnectionLost(); };
     core.recovery.onReconnected = [this] { ShowReconnected(); };
     core.recovery.pauseMonitoring = [this] { return monitorPage_->Pause(tr("串口已断开，重新连接后监视将继续")); };
@@ -346,7 +364,9 @@ void MainWindow::ShowListEntry(DropDownList* list, int index, bool keepTyping) {
 void MainWindow::ShowSettings() { ApplySettingsDisplay(DisplaySettings(core.image), false); }
 
 void MainWindow::ShowTitle() {
-    setWindowTitle(core.recovery.Waiting() ? editionTitle_ + tr(WaitingTitleSource) : editionTitle_);
+    if (!core.recovery.Waiting()) otherDeviceAtPort_ = false;
+    const QString suffix = otherDeviceAtPort_ ? tr(OtherDeviceTitleSource).arg(serialPort.portName) : tr(WaitingTitleSource);
+    setWindowTitle(core.recovery.Waiting() ? editionTitle_ + suffix : editionTitle_);
 }
 
 void MainWindow::ShowImage() {
@@ -433,7 +453,9 @@ void MainWindow::ShowConnectionLost() {
     portReopener.StartWaiting();
 }
 
+// The adapter may have come back under another name, which the list then shows.
 void MainWindow::ShowReconnected() {
+    if (portList_->currentText() != serialPort.portName) portList_->ShowUnselectedText(serialPort.portName);
     connectionButton_->setText(tr(ClosePortSource));
     monitorPage_->PortOpened();
     ShowTitle();

@@ -159,6 +159,7 @@ private:
     // The port kept in the settings file until the first scan has selected it: a window closed
     // before the scan keeps it. The name is the one typed when the index is -1.
     std::optional<int> keptPortIndex_;
+    bool otherDeviceAtPort_ = false;  // while waiting: the title says another device is at the port
     QString keptPortName_;
 };
 

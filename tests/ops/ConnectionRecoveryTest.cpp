@@ -55,11 +55,35 @@ struct Recovery : ::testing::Test, testing::LineRig {
         line.open = false;
         recovery.DeviceLost();
     }
-    void PlugBackIn() {
+    void PlugBackIn(std::uint8_t address = 1, unsigned baud = 9600) {
         line.open = true;
-        recovery.Reconnected();
+        recovery.Reconnected(address, baud);
     }
 };
+
+// The operator may change the rate and the address while the port is gone: the returned port
+// asks the driver at those, not at the ones it was lost with.
+TEST_F(Recovery, TheReturnedPortAsksAtTheAddressAndRateHeldNow) {
+    struct Case {
+        const char* name;
+        std::uint8_t address;
+        unsigned baud;
+    };
+    for (const Case& c : {Case{"rate changed", 1, 19200}, Case{"address changed", 7, 9600}, Case{"both", 7, 1200}}) {
+        SCOPED_TRACE(c.name);
+        master.SetSlaveAddress(1);
+        master.SetBaudRate(9600);
+        Unplug();
+        PlugBackIn(c.address, c.baud);
+        EXPECT_FALSE(recovery.Waiting());
+        EXPECT_EQ(master.SlaveAddress(), c.address);
+        EXPECT_EQ(master.BaudRate(), c.baud);
+        line.sent.clear();
+        commands.ReadDriver(false);
+        ASSERT_EQ(line.sent.size(), 1u);
+        EXPECT_EQ(line.sent[0][0], c.address) << "the next loss ends the read";
+    }
+}
 
 TEST_F(Recovery, LossWhileIdleShowsNoBoxAndTheReturnRestoresTheState) {
     commands.ReadDriver(false);

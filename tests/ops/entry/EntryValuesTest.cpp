@@ -20,7 +20,8 @@ TEST(SpeedEntry, ConvertsAndRefusesWhatDoesNotFit) {
     EXPECT_EQ(SpeedEntry("39321", "内部给定：", view), 65535);
     EXPECT_EQ(SpeedEntry("39322", "内部给定：", view), std::nullopt);
     EXPECT_EQ(SpeedEntry("-1", "内部给定：", view), std::nullopt);
-    EXPECT_EQ(view.messages, std::vector<std::string>(2, "内部给定: 输入值超出范围(0 ~ 39321)") << "the caption without its colon");
+    EXPECT_EQ(view.messages, std::vector<std::string>(2, "内部给定: 输入值超出范围(0 ~ 39321)"))
+        << "the caption without its colon";
     EXPECT_THROW(SpeedEntry("", "内部给定：", view), ConversionError);
 }
 
