@@ -318,7 +318,7 @@ private slots:
         QCOMPARE(scan.useButton->text(), QStringLiteral("Use"));
         QCOMPARE(QLocale().language(), QLocale::English);
         InstallLanguage(*qApp, Language::Chinese);
-        QCOMPARE(QLocale().language(), QLocale::Chinese) << "Qt's file dialog writes Chinese dates and sizes";
+        QCOMPARE(QLocale().language(), QLocale::Chinese);  // Qt's file dialog writes Chinese dates and sizes
     }
 
     // Only the language list's caption and its "中文" are Chinese in the English window, also once

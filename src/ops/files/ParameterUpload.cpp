@@ -131,7 +131,7 @@ void ParameterUpload::Verified() {
             result.saved = true;
             Finish(result);
         },
-        [this](const OperationResult& failed) { Finish(failed); });
+        [this](const OperationResult& failed) { Interrupted(failed); });
 }
 
 // After a write without a good reply the block is read once, unless the port is gone; without
