@@ -49,7 +49,7 @@ DriverScanDialog::DriverScanDialog(DriverSearch& search, QWidget* parent) : QDia
     buttons->addWidget(useButton);
     buttons->addWidget(stopButton);
     layout->addLayout(buttons);
-    resize(360, 240);
+    resize(440, 240);
 
     connect(stopButton, &QPushButton::clicked, this, [this] { search_.scan.Stop(); });
     const auto useSelected = [this] {

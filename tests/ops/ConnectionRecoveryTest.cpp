@@ -80,6 +80,7 @@ TEST_F(Recovery, TheReturnedPortAsksAtTheAddressAndRateHeldNow) {
         EXPECT_EQ(master.BaudRate(), c.baud);
         line.sent.clear();
         commands.ReadDriver(false);
+        Quiet();  // the read waits for the quiet after the one the last loss ended
         ASSERT_EQ(line.sent.size(), 1u);
         EXPECT_EQ(line.sent[0][0], c.address) << "the next loss ends the read";
     }
