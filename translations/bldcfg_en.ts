@@ -30,10 +30,6 @@ No reply from the driver. Search for its baud rate and slave ID?</translation>
         <translation>Cancel</translation>
     </message>
     <message>
-        <source>请连接伺服驱动器，并选择与之相连的串口打开!</source>
-        <translation>Connect the driver, then select and open its serial port!</translation>
-    </message>
-    <message>
         <source>请按&quot;软件禁能&quot;停机后再保存EEPROM</source>
         <translation>Press &quot;Disable drive&quot; to stop the drive before saving to EEPROM</translation>
     </message>
@@ -353,6 +349,26 @@ No reply from the driver. Search for its baud rate and slave ID?</translation>
         <source>磁盘已满</source>
         <translation>The disk is full</translation>
     </message>
+    <message>
+        <source>全部搜索</source>
+        <translation>Search all</translation>
+    </message>
+    <message>
+        <source>搜索在找到第一个驱动器时停止；全部搜索最长约需 %1 秒。</source>
+        <translation>Search stops at the first driver found; Search all takes up to about %1 s.</translation>
+    </message>
+    <message>
+        <source>请连接直流无刷驱动器，并选择与之相连的串口打开!</source>
+        <translation>Connect the brushless DC motor driver, then select and open its serial port!</translation>
+    </message>
+    <message>
+        <source>上传中断: 已写入 %1/%2</source>
+        <translation>Upload interrupted: %1/%2 written</translation>
+    </message>
+    <message>
+        <source>停在: %1</source>
+        <translation>Stopped at: %1</translation>
+    </message>
 </context>
 <context>
     <name>bldcfg::AnalogInputDialog</name>
@@ -374,10 +390,6 @@ Max speed:</translation>
         <translation>Baud %1, slave ID %2</translation>
     </message>
     <message>
-        <source>波特率 %1, 终端号 %2, 型号码 %3</source>
-        <translation>Baud %1, slave ID %2, model code %3</translation>
-    </message>
-    <message>
         <source>搜索驱动器</source>
         <translation>Driver search</translation>
     </message>
@@ -396,6 +408,14 @@ Max speed:</translation>
     <message>
         <source>正在尝试: %1</source>
         <translation>Trying: %1</translation>
+    </message>
+    <message>
+        <source>波特率 %1, 终端号 %2, 型号码 %3 (%4)</source>
+        <translation>Baud %1, address %2, model code %3 (%4)</translation>
+    </message>
+    <message>
+        <source>使用</source>
+        <translation>Use</translation>
     </message>
 </context>
 <context>
@@ -434,10 +454,6 @@ Max speed:</translation>
     <message>
         <source>帮助</source>
         <translation>Help</translation>
-    </message>
-    <message>
-        <source>串口已断开</source>
-        <translation>Port disconnected</translation>
     </message>
     <message>
         <source>搜索驱动器</source>
@@ -782,6 +798,18 @@ Recording: &quot;Start recording&quot; writes a CSV row for each sample, and one
         <source>串口断开后没有重新连接</source>
         <translation>the port was disconnected and not reconnected</translation>
     </message>
+    <message>
+        <source> - 串口已断开, %1 上是另一个设备, 等待原来的设备</source>
+        <translation> - port disconnected, another device is at %1, waiting for the original one</translation>
+    </message>
+    <message>
+        <source>串口已断开，等待重新连接，监视将继续</source>
+        <translation>Port disconnected, waiting to reconnect; monitoring will resume</translation>
+    </message>
+    <message>
+        <source>搜索驱动器，监视已停止</source>
+        <translation>Driver search, monitoring stopped</translation>
+    </message>
 </context>
 <context>
     <name>bldcfg::MonitorPage</name>
@@ -804,10 +832,6 @@ Recording: &quot;Start recording&quot; writes a CSV row for each sample, and one
     <message>
         <source>未监视</source>
         <translation>Not monitoring</translation>
-    </message>
-    <message>
-        <source>串口已关闭</source>
-        <translation>Port closed</translation>
     </message>
     <message>
         <source>停止监视</source>
@@ -870,10 +894,6 @@ Recording: &quot;Start recording&quot; writes a CSV row for each sample, and one
         <translation>Monitoring stopped</translation>
     </message>
     <message>
-        <source>%1，监视已停止</source>
-        <translation>%1, monitoring stopped</translation>
-    </message>
-    <message>
         <source>采样 %1 个</source>
         <translation>%1 samples</translation>
     </message>
@@ -888,6 +908,10 @@ Recording: &quot;Start recording&quot; writes a CSV row for each sample, and one
     <message>
         <source>记录在恢复后继续</source>
         <translation>the recording goes on when the port is back</translation>
+    </message>
+    <message>
+        <source>串口已关闭，监视已停止</source>
+        <translation>Port closed, monitoring stopped</translation>
     </message>
 </context>
 <context>
@@ -906,6 +930,43 @@ Recording: &quot;Start recording&quot; writes a CSV row for each sample, and one
     <message>
         <source>IO位选输入模式</source>
         <translation>Input per speed</translation>
+    </message>
+</context>
+<context>
+    <name>bldcfg::PortErrorText</name>
+    <message>
+        <source>未选择串口</source>
+        <translation>no port selected</translation>
+    </message>
+    <message>
+        <source>串口不存在</source>
+        <translation>the port does not exist</translation>
+    </message>
+    <message>
+        <source>串口正被另一个程序使用</source>
+        <translation>another program is using the port</translation>
+    </message>
+    <message>
+        <source>没有打开串口的权限。
+请把当前用户加入 dialout 组 (sudo usermod -aG dialout $USER)，重新登录后再试。</source>
+        <translation>permission denied.
+Add your user to the group dialout (sudo usermod -aG dialout $USER), log in again and retry.</translation>
+    </message>
+    <message>
+        <source>波特率无效</source>
+        <translation>invalid baud rate</translation>
+    </message>
+    <message>
+        <source>串口 %1 无法设为 %2 波特: %3</source>
+        <translation>Cannot set serial port %1 to %2 baud: %3</translation>
+    </message>
+    <message>
+        <source>无法打开串口: %1</source>
+        <translation>Cannot open the serial port: %1</translation>
+    </message>
+    <message>
+        <source>无法打开串口 %1: %2</source>
+        <translation>Cannot open serial port %1: %2</translation>
     </message>
 </context>
 <context>

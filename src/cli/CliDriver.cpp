@@ -47,9 +47,12 @@ OperationResult CliDriver::Run(const std::function<void(OperationEnd end)>& oper
 
 OperationResult CliDriver::RunAnswered(const std::function<void(OperationEnd end)>& operation) {
     const OperationResult result = Run(operation);
-    if (result.end == OperationResult::End::NoGoodReply)
-        throw CliError(ExitCode::NoReply, FailureText(result, settings_, core_.master.ReplyTimeout(result.failedRequest)));
+    if (result.end == OperationResult::End::NoGoodReply) throw CliError(ExitCode::NoReply, FailureOf(result));
     return result;
+}
+
+std::string CliDriver::FailureOf(const OperationResult& result) {
+    return FailureText(result, settings_, core_.master.ReplyTimeout(result.failedRequest));
 }
 
 const ParameterImage& CliDriver::ReadBlock() {
@@ -62,7 +65,8 @@ void CliDriver::FollowLostDevice() {
         core_.recovery.DeviceLost();
         reopener_.StartWaiting();
     };
-    reopener_.onReopened = [this] { core_.recovery.Reconnected(); };
+    // The command line keeps its rate and address: nobody changes them while it waits.
+    reopener_.onReopened = [this] { core_.recovery.Reconnected(settings_.address, static_cast<unsigned>(settings_.baud)); };
 }
 
 }  // namespace bldcfg

@@ -46,6 +46,8 @@ public:
     OperationResult Run(const std::function<void(OperationEnd end)>& operation);
     // The same; an operation that got no good reply throws CliError(NoReply) naming what happened.
     OperationResult RunAnswered(const std::function<void(OperationEnd end)>& operation);
+    // What happened to an operation that got no good reply, as RunAnswered says it.
+    std::string FailureOf(const OperationResult& result);
     // The block read into the image.
     const ParameterImage& ReadBlock();
 

@@ -47,6 +47,17 @@ ParameterImage LoadFile(const QString& name) {
 
 QString Name(const ParameterInfo& p) { return QString::fromLatin1(p.name); }
 
+// "upload interrupted: 5/24 written, stopped at accel-time (0x8012): " and what happened.
+[[noreturn]] void UploadInterrupted(CliDriver& driver, const OperationResult& result) {
+    const UploadEntry& stoppedAt = UploadTable[static_cast<std::size_t>(result.writesEchoed)];
+    throw CliError(ExitCode::NoReply, QStringLiteral("upload interrupted: %1/%2 written, stopped at %3 (%4): %5")
+                                          .arg(result.writesEchoed)
+                                          .arg(UploadTable.size())
+                                          .arg(Name(*FirstParameterIn(stoppedAt.word)), HexWord(stoppedAt.address),
+                                               QString::fromStdString(driver.FailureOf(result)))
+                                          .toStdString());
+}
+
 
 }  // namespace
 
@@ -86,9 +97,13 @@ ExitCode RunUpload(CommandContext& context) {
     ParameterUpload& upload = driver.Core().upload;
     driver.onProgress = [&] { progress.Show(upload.uploadIndex); };
     const OperationResult result =
-        driver.RunAnswered([&](OperationEnd end) { upload.Upload(file, options, driver.Retries(), std::move(end)); });
+        driver.Run([&](OperationEnd end) { upload.Upload(file, options, driver.Retries(), std::move(end)); });
     driver.onProgress = nullptr;
     progress.Break();
+    if (result.end == OperationResult::End::NoGoodReply) {
+        if (result.writesEchoed < count) UploadInterrupted(driver, result);
+        throw CliError(ExitCode::NoReply, driver.FailureOf(result));
+    }
     // A save refused on a running drive is known before the first write.
     if (result.end == OperationResult::End::Refused) RefuseSaveWhileRunning();
 

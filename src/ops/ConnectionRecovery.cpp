@@ -13,8 +13,10 @@ void ConnectionRecovery::DeviceLost() {
     master_.LineLost();
 }
 
-void ConnectionRecovery::Reconnected() {
+void ConnectionRecovery::Reconnected(std::uint8_t address, unsigned baud) {
     waiting_ = false;
+    master_.SetSlaveAddress(address);
+    master_.SetBaudRate(baud);
     if (onReconnected) onReconnected();
     if (resumeMonitoring_ && resumeMonitoring) resumeMonitoring();
     resumeMonitoring_ = false;

@@ -6,6 +6,7 @@
 // monitoring resumes if it was sampling; an interrupted upload is not resumed, the operator
 // loads the file again.
 
+#include <cstdint>
 #include <functional>
 
 #include "modbus/ModbusMaster.h"
@@ -18,8 +19,9 @@ public:
 
     // The port has closed itself because its device went away; waiting for it starts.
     void DeviceLost();
-    // The port is open again on the returned device; the waiting ends.
-    void Reconnected();
+    // The port is open again on the returned device, at `baud`; the waiting ends. The driver is
+    // asked at the address and rate the operator holds now, which he may have changed meanwhile.
+    void Reconnected(std::uint8_t address, unsigned baud);
     // The operator opens or closes the port himself: the waiting ends and monitoring stays paused.
     void CancelWaiting();
     bool Waiting() const { return waiting_; }

@@ -12,7 +12,9 @@ DriverCore::DriverCore(const CoreSeams& seams, std::size_t sampleCapacity, Stead
       search(seams.line, seams.searchTimer, seams.view),
       samples(sampleCapacity),
       recorder(seams.recordFlushTimer),
-      monitor(link, image, seams.monitorWaitTimer, std::move(steadyNow), std::move(wallNow)) {}
+      monitor(link, image, seams.monitorWaitTimer, std::move(steadyNow), std::move(wallNow)) {
+    commands.wholeSearchTime = [this] { return search.plan.SilentLineTime(); };
+}
 
 void DriverCore::UseDriver(std::uint8_t address, unsigned baud) {
     master.SetSlaveAddress(address);

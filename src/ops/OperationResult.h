@@ -33,6 +33,7 @@ struct OperationResult {
     bool commandTookEffect = false;  // a command was echoed; the read after it got no good reply
     std::vector<UploadMismatch> mismatches;
     bool saved = false;  // saved to EEPROM
+    int writesEchoed = 0;  // an upload's writes the driver echoed, of the upload table's
 
     bool Done() const { return end == End::Done; }
 };

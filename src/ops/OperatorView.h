@@ -16,6 +16,9 @@ class OperatorView {
 public:
     virtual ~OperatorView() = default;
     virtual void ShowMessage(const OperatorText& text) = 0;
+    // The same for a failure the operator must act on, such as values the driver did not keep:
+    // the window marks it with the warning icon.
+    virtual void ShowWarning(const OperatorText& text) { ShowMessage(text); }
     // A question with buttons, in order: the index of the button chosen, -1 when the operator
     // closed it without choosing. A view without buttons shows the text and takes no choice.
     virtual int Ask(const OperatorText& text, const std::vector<OperatorText>& buttons) {

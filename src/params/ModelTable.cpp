@@ -12,6 +12,8 @@ OperatorText EditionTitle(std::uint16_t modelCode) {
         .Arg(std::string(1, ModelEdition(modelCode)));
 }
 
+std::string EditionName(std::uint16_t modelCode) { return std::string("Zorvel_") + ModelEdition(modelCode); }
+
 std::optional<CurrentLimitCap> CurrentLimitCapFor(std::uint16_t modelCode) {
     const std::uint8_t model = ModelByte(modelCode);
     if (model > 0x05) return std::nullopt;

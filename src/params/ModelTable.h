@@ -14,6 +14,8 @@ constexpr std::uint8_t ModelByte(std::uint16_t modelCode) { return static_cast<s
 
 char ModelEdition(std::uint16_t modelCode);  // 'A' or 'B'
 OperatorText EditionTitle(std::uint16_t modelCode);
+// The edition's name as the title shows it: "Zorvel_A" or "Zorvel_B".
+std::string EditionName(std::uint16_t modelCode);
 
 struct CurrentLimitCap {
     std::uint16_t largest;   // raw, 0.01 A

@@ -218,6 +218,12 @@ const ParameterInfo* FindParameter(const std::string& name) {
     return nullptr;
 }
 
+const ParameterInfo* FirstParameterIn(std::size_t word) {
+    for (const ParameterInfo& parameter : ParameterTable())
+        if (parameter.word == word) return &parameter;
+    return nullptr;
+}
+
 const Choice* FindChoice(const ParameterInfo& parameter, const std::string& name) {
     for (const Choice& choice : parameter.choices)
         if (name == choice.name) return &choice;

@@ -112,6 +112,8 @@ const std::array<ParameterInfo, ParameterCount>& ParameterTable();
 const ParameterInfo& Parameter(ParameterId id);
 // By ASCII name; nullptr when no row has it.
 const ParameterInfo* FindParameter(const std::string& name);
+// The first row in image word `word`, which names the register; nullptr when no row is in it.
+const ParameterInfo* FirstParameterIn(std::size_t word);
 // By choice name; nullptr when the field has no such choice.
 const Choice* FindChoice(const ParameterInfo& parameter, const std::string& name);
 // By position in the window's list; nullptr outside the list, such as -1 for no selection.

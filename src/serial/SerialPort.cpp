@@ -1,5 +1,7 @@
 #include "serial/SerialPort.h"
 
+#include "serial/ReturningDevice.h"
+
 #include <QAbstractEventDispatcher>
 #include <QByteArray>
 #include <QFileInfo>
@@ -54,8 +56,10 @@ void SerialPort::Open() {
     if (portName.trimmed().isEmpty())
         throw SerialPortError(SerialPortError::Reason::NotFound, "Error opening serial port: no port selected");
     if (baudRate <= 0)
-        throw SerialPortError(SerialPortError::Reason::Other,
-                          "Error opening serial port " + portName.toStdString() + ": invalid baud rate " + std::to_string(baudRate));
+        throw SerialPortError(SerialPortError::Reason::InvalidBaudRate,
+                              "Error opening serial port " + portName.toStdString() + ": invalid baud rate " +
+                                  std::to_string(baudRate),
+                              portName);
     port_.setPortName(portName);
     port_.setBaudRate(baudRate);
     port_.setDataBits(QSerialPort::Data8);
@@ -73,6 +77,9 @@ void SerialPort::Open() {
     port_.clear(QSerialPort::Input);
     port_.clearError();
     deviceGone_ = false;
+#ifdef Q_OS_UNIX
+    byIdLink_ = ByIdLinkOf(DeviceFile(portName), byIdFolder);
+#endif
     WatchEventLoop();
 }
 
@@ -92,30 +99,39 @@ void SerialPort::WatchEventLoop() {
 void SerialPort::ThrowOpenError() {
     const QSerialPort::SerialPortError error = port_.error();
     const std::string prefix = "Error opening serial port " + portName.toStdString() + ": ";
-    const std::string detail = port_.errorString().toStdString();
+    const QString systemDetail = port_.errorString();
+    const std::string detail = systemDetail.toStdString();
     port_.clearError();
-    if (error == QSerialPort::DeviceNotFoundError)
-        throw SerialPortError(SerialPortError::Reason::NotFound, prefix + "the port does not exist");
-    if (error == QSerialPort::PermissionError) {
+    SerialPortError::Reason reason = SerialPortError::Reason::Other;
+    std::string message = detail;
+    if (error == QSerialPort::DeviceNotFoundError) {
+        reason = SerialPortError::Reason::NotFound;
+        message = "the port does not exist";
+    } else if (error == QSerialPort::PermissionError) {
         // Qt reports a port held by another program and a device we may not open alike; a
-        // device file that we may read and write must be held by someone else.
+        // device file that we may read and write must be held by someone else. Serial devices
+        // belong to the group dialout, whose members may open them.
         const QFileInfo device(DeviceFile(portName));
-        if (device.exists() && !(device.isReadable() && device.isWritable()))
-            throw SerialPortError(SerialPortError::Reason::PermissionDenied,
-                              prefix + "permission denied (" + detail + ")");
-        throw SerialPortError(SerialPortError::Reason::Busy,
-                          prefix + "the port is busy, another program holds it (" + detail + ")");
+        if (device.exists() && !(device.isReadable() && device.isWritable())) {
+            reason = SerialPortError::Reason::PermissionDenied;
+            message = "permission denied (" + detail +
+                      "); add the user to the group dialout (sudo usermod -aG dialout $USER) and log in again";
+        } else {
+            reason = SerialPortError::Reason::Busy;
+            message = "the port is busy, another program holds it (" + detail + ")";
+        }
     }
-    throw SerialPortError(SerialPortError::Reason::Other, prefix + detail);
+    throw SerialPortError(reason, prefix + message, portName, 0, systemDetail);
 }
 
 void SerialPort::SwitchBaudRate(int baud) {
     const std::string failure = "Error setting serial port " + portName.toStdString() + " to " + std::to_string(baud) + " baud: ";
-    if (baud <= 0) throw SerialPortError(SerialPortError::Reason::Other, failure + "invalid baud rate");
+    if (baud <= 0)
+        throw SerialPortError(SerialPortError::Reason::InvalidBaudRate, failure + "invalid baud rate", portName, baud);
     if (port_.isOpen() && !port_.setBaudRate(baud)) {
-        const std::string detail = port_.errorString().toStdString();
+        const QString detail = port_.errorString();
         port_.clearError();
-        throw SerialPortError(SerialPortError::Reason::Other, failure + detail);
+        throw SerialPortError(SerialPortError::Reason::Other, failure + detail.toStdString(), portName, baud, detail);
     }
     baudRate = baud;
 }

@@ -11,19 +11,29 @@
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
+#include <utility>
 
 #include "modbus/Seams.h"
 
 namespace bldcfg {
 
+// A port that would not open or take a rate. The message is the command line's, in English; the
+// window words it in its own language from the reason, the port, the rate and the system's detail.
 class SerialPortError : public std::runtime_error {
 public:
-    enum class Reason { NotFound, Busy, PermissionDenied, Other };
-    SerialPortError(Reason reason, const std::string& message) : std::runtime_error(message), reason_(reason) {}
+    enum class Reason { NotFound, Busy, PermissionDenied, InvalidBaudRate, Other };
+    SerialPortError(Reason reason, const std::string& message, QString port = {}, int baud = 0, QString detail = {})
+        : std::runtime_error(message), reason_(reason), port_(std::move(port)), baud_(baud), detail_(std::move(detail)) {}
     Reason reason() const { return reason_; }
+    const QString& port() const { return port_; }
+    int baud() const { return baud_; }  // of a rate the open port refused; 0 for an open
+    const QString& detail() const { return detail_; }
 
 private:
     Reason reason_;
+    QString port_;
+    int baud_;
+    QString detail_;
 };
 
 class SerialPort : public SerialLine {
@@ -34,6 +44,8 @@ public:
 
     QString portName;    // "ttyUSB0", "/dev/ttyUSB0", "/dev/pts/3", "COM3"
     int baudRate = 9600;
+    // Where the system keeps the links that name each adapter (ReturningDevice).
+    QString byIdFolder = QStringLiteral("/dev/serial/by-id");
     // Received bytes, valid only during the call.
     std::function<void(const std::uint8_t* buffer, std::uint16_t length)> onReceived;
     // The device went away while the port was open (an adapter pulled out); the port has closed.
@@ -49,6 +61,8 @@ public:
     bool IsOpen() const;
     // Whether the device file of portName is there; true where ports have no device file.
     bool DeviceExists() const;
+    // The /dev/serial/by-id link of the device last opened; empty when it has none.
+    const QString& ByIdLink() const { return byIdLink_; }
 
     bool WriteFrame(const std::uint8_t* data, std::uint16_t length) override;
     void DeliverReceived() override;
@@ -63,6 +77,7 @@ private:
     QSerialPort port_;
     bool watchingEventLoop_ = false;
     bool deviceGone_ = false;  // until the next opening
+    QString byIdLink_;
 };
 
 }  // namespace bldcfg

@@ -3,9 +3,11 @@
 #include <QFont>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 #include "ui/MessageBox.h"
+#include "ui/PortErrorText.h"
 
 namespace bldcfg {
 namespace {
@@ -47,6 +49,10 @@ void InstallLanguage(QCoreApplication& application, Language language) {
     }
     if (language == Language::English)
         InstallTranslator(application, QStringLiteral("bldcfg_en"), QStringLiteral(":/i18n"));
+    // Qt's own dialogs take dates, sizes and file types from the default locale, not from the
+    // translation: the file dialog writes "64 字节" and Chinese dates only under a Chinese locale.
+    QLocale::setDefault(language == Language::English ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                                      : QLocale(QLocale::Chinese, QLocale::China));
     InstallQtTranslation(application, QLibraryInfo::path(QLibraryInfo::TranslationsPath), language);
 }
 
@@ -68,6 +74,8 @@ void ReportException(const std::exception_ptr& error) {
     QString message;
     try {
         std::rethrow_exception(error);
+    } catch (const SerialPortError& e) {
+        message = PortErrorText(e);
     } catch (const std::exception& e) {
         message = QString::fromUtf8(e.what());
     } catch (...) {

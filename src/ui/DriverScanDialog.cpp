@@ -4,8 +4,10 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "params/ModelTable.h"
 #include "params/ParameterTable.h"
 
 namespace bldcfg {
@@ -19,10 +21,10 @@ QString StepText(unsigned baud, unsigned address) {
 
 QString FoundDriverText(const FoundDriver& driver) {
     const std::string modelCode = ValueText(Parameter(ParameterId::ModelCode), driver.modelCode);
-    return DriverScanDialog::tr("波特率 %1, 终端号 %2, 型号码 %3")
+    return DriverScanDialog::tr("波特率 %1, 终端号 %2, 型号码 %3 (%4)")
         .arg(driver.baud)
         .arg(unsigned{driver.address})
-        .arg(QString::fromStdString(modelCode));
+        .arg(QString::fromStdString(modelCode), QString::fromStdString(EditionName(driver.modelCode)));
 }
 
 DriverScanDialog::DriverScanDialog(DriverSearch& search, QWidget* parent) : QDialog(parent), search_(search) {
@@ -35,27 +37,39 @@ DriverScanDialog::DriverScanDialog(DriverSearch& search, QWidget* parent) : QDia
     progressBar->setRange(0, 1);
     progressBar->setValue(0);
     foundList = new QListWidget(this);
+    useButton = new QPushButton(tr("使用"), this);
+    useButton->setEnabled(false);
     stopButton = new QPushButton(tr("停止"), this);
     layout->addWidget(probeLabel);
     layout->addWidget(progressBar);
     layout->addWidget(new QLabel(tr("已找到的驱动器:"), this));
     layout->addWidget(foundList);
-    layout->addWidget(stopButton, 0, Qt::AlignRight);
-    resize(320, 240);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(useButton);
+    buttons->addWidget(stopButton);
+    layout->addLayout(buttons);
+    resize(440, 240);
 
     connect(stopButton, &QPushButton::clicked, this, [this] { search_.scan.Stop(); });
+    const auto useSelected = [this] {
+        if (foundList->currentRow() >= 0) search_.Pick(static_cast<std::size_t>(foundList->currentRow()));
+    };
+    connect(useButton, &QPushButton::clicked, this, useSelected);
+    connect(foundList, &QListWidget::itemActivated, this, useSelected);
+    connect(foundList, &QListWidget::currentRowChanged, this, [this](int row) { useButton->setEnabled(row >= 0); });
     search_.scan.onProbe = [this](const ScanStep& step, std::size_t index, std::size_t total) {
         probeLabel->setText(tr("正在尝试: %1").arg(StepText(step.baud, step.address)));
         progressBar->setRange(0, static_cast<int>(total));
         progressBar->setValue(static_cast<int>(index));
     };
-    search_.scan.onFound = [this](const FoundDriver& driver) { foundList->addItem(FoundDriverText(driver)); };
+    search_.onFound = [this](const FoundDriver& driver) { foundList->addItem(FoundDriverText(driver)); };
     search_.onScanEnded = [this] { accept(); };
 }
 
 DriverScanDialog::~DriverScanDialog() {
     search_.scan.onProbe = nullptr;
-    search_.scan.onFound = nullptr;
+    search_.onFound = nullptr;
     search_.onScanEnded = nullptr;
 }
 

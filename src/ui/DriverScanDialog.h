@@ -1,7 +1,8 @@
 #pragma once
 // The small modal dialog of a driver search: the rate and address being tried, how far the scan
-// has come, the drivers found so far, and "停止". It closes itself when the scan ends; closing it
-// stops the scan.
+// has come, the drivers found so far, "使用" for the one selected, and "停止". A driver found can
+// be taken at once, with "使用" or a double click, while the scan goes on. It closes itself when
+// the scan ends; closing it stops the scan.
 
 #include <QDialog>
 #include <QString>
@@ -15,7 +16,7 @@ class QPushButton;
 
 namespace bldcfg {
 
-// "波特率 4800, 终端号 37, 型号码 0x0400": a driver as the search shows it.
+// "波特率 4800, 终端号 37, 型号码 0x0400 (Zorvel_A)": a driver as the search shows it.
 QString FoundDriverText(const FoundDriver& driver);
 
 class DriverScanDialog : public QDialog {
@@ -30,6 +31,7 @@ public:
     QLabel* probeLabel;
     QProgressBar* progressBar;
     QListWidget* foundList;
+    QPushButton* useButton;
     QPushButton* stopButton;
 
 private:

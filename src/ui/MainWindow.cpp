@@ -46,6 +46,8 @@ const QString ParameterFileFilter = QStringLiteral("*.esp (*.esp)");
 const char* const OpenPortSource = QT_TRANSLATE_NOOP("bldcfg::MainWindow", "打开串口");
 const char* const ClosePortSource = QT_TRANSLATE_NOOP("bldcfg::MainWindow", "关闭串口");
 const char* const WaitingTitleSource = QT_TRANSLATE_NOOP("bldcfg::MainWindow", " - 串口已断开, 等待重新连接");
+const char* const OtherDeviceTitleSource =
+    QT_TRANSLATE_NOOP("bldcfg::MainWindow", " - 串口已断开, %1 上是另一个设备, 等待原来的设备");
 
 // The language list of the help page names each language in itself, in either language.
 const char* const LanguageListCaption = "语言 / Language";
@@ -56,6 +58,13 @@ struct ListedLanguage {
 const ListedLanguage ListedLanguages[] = {{Language::Chinese, "中文"}, {Language::English, "English"}};
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+// The number in a field the operator may be typing into; `kept` while it holds none.
+int ChosenInteger(const QString& text, int kept) {
+    bool number = false;
+    const int value = text.trimmed().toInt(&number);
+    return number ? value : kept;
+}
 
 // An index that names no entry selects nothing and leaves the list as it is.
 void SelectRestored(QComboBox* list, int index) {
@@ -212,7 +221,9 @@ void MainWindow::ConnectHandlers() {
     lineTimer.onExpired = Guarded([this] { core.LineTimerExpired(); });
     searchTimer.onExpired = Guarded([this] { core.SearchTimerExpired(); });
     // After the read-all's chain has unwound, not from inside it.
-    core.commands.searchDriver = [this] { QMetaObject::invokeMethod(this, Guarded([this] { SearchDriver(); }), Qt::QueuedConnection); };
+    core.commands.searchDriver = [this](SearchExtent extent) {
+        QMetaObject::invokeMethod(this, Guarded([this, extent] { SearchDriver(extent); }), Qt::QueuedConnection);
+    };
     core.search.setBaudRate = [this](unsigned baud) {
         try {
             serialPort.SwitchBaudRate(static_cast<int>(baud));
@@ -228,10 +239,19 @@ void MainWindow::ConnectHandlers() {
     };
     core.search.useDriver = [this](const FoundDriver& driver) { UseDriver(driver); };
     serialPort.onDeviceLost = Guarded([this] { core.recovery.DeviceLost(); });
-    portReopener.onReopened = Guarded([this] { core.recovery.Reconnected(); });
+    // The port comes back at the rate and address the operator holds by then.
+    portReopener.currentBaudRate = [this] { return ChosenInteger(baudRateList_->currentText(), serialPort.baudRate); };
+    portReopener.onReopened = Guarded([this] {
+        const int address = ChosenInteger(terminalNumberEdit_->text(), core.master.SlaveAddress());
+        core.recovery.Reconnected(static_cast<std::uint8_t>(address & 0xFF), static_cast<unsigned>(serialPort.baudRate));
+    });
+    portReopener.onOtherDevice = [this] {
+        otherDeviceAtPort_ = true;
+        ShowTitle();
+    };
     core.recovery.onLost = [this] { ShowConnectionLost(); };
     core.recovery.onReconnected = [this] { ShowReconnected(); };
-    core.recovery.pauseMonitoring = [this] { return monitorPage_->Pause(tr("串口已断开")); };
+    core.recovery.pauseMonitoring = [this] { return monitorPage_->Pause(tr("串口已断开，等待重新连接，监视将继续")); };
     core.recovery.resumeMonitoring = [this] { monitorPage_->ResumeReconnected(); };
     core.recovery.abandonMonitoring = [this] { monitorPage_->AbandonPaused(tr("串口断开后没有重新连接")); };
     monitorPage_->trendPlot->describeLine = [this] {
@@ -317,6 +337,10 @@ void MainWindow::ShowMessage(const OperatorText& text) {
     ShowMessageBox(this, QMessageBox::Information, Translated(text));
 }
 
+void MainWindow::ShowWarning(const OperatorText& text) {
+    ShowMessageBox(this, QMessageBox::Warning, Translated(text));
+}
+
 int MainWindow::Ask(const OperatorText& text, const std::vector<OperatorText>& buttons) {
     QStringList labels;
     for (const OperatorText& button : buttons) labels << Translated(button);
@@ -359,7 +383,9 @@ void MainWindow::ShowListEntry(DropDownList* list, int index, bool keepTyping) {
 void MainWindow::ShowSettings() { ApplySettingsDisplay(DisplaySettings(core.image), false); }
 
 void MainWindow::ShowTitle() {
-    setWindowTitle(core.recovery.Waiting() ? editionTitle_ + tr(WaitingTitleSource) : editionTitle_);
+    if (!core.recovery.Waiting()) otherDeviceAtPort_ = false;
+    const QString suffix = otherDeviceAtPort_ ? tr(OtherDeviceTitleSource).arg(serialPort.portName) : tr(WaitingTitleSource);
+    setWindowTitle(core.recovery.Waiting() ? editionTitle_ + suffix : editionTitle_);
 }
 
 void MainWindow::ShowImage() {
@@ -377,6 +403,7 @@ void MainWindow::ShowImage() {
 void MainWindow::RestoreSettings() {
     const ConnectionSettings settings = LoadConnectionSettings(settingsPath_);
     keptPortIndex_ = settings.portIndex;
+    keptPortName_ = Text(settings.portName);
     SelectRestored(baudRateList_, settings.baudIndex);
     terminalNumberEdit_->setText(Text(settings.terminalNumber));
     const Language kept = LoadLanguage(settingsPath_);
@@ -384,10 +411,19 @@ void MainWindow::RestoreSettings() {
         if (ListedLanguages[i].language == kept) languageList_->setCurrentIndex(static_cast<int>(i));
 }
 
-// A port offered, or typed, before the scan is the operator's choice and stays.
+// A port offered, or typed, before the scan is the operator's choice and stays. A port typed in
+// the last run is selected when the scan lists it, else shown as typed.
 void MainWindow::ScanPorts() {
     portList_->Rescan();
-    if (keptPortIndex_ && portList_->currentText().isEmpty()) SelectRestored(portList_, *keptPortIndex_);
+    if (keptPortIndex_ && portList_->currentText().isEmpty()) {
+        const int listed = portList_->findText(keptPortName_);
+        if (*keptPortIndex_ >= 0 || keptPortName_.isEmpty())
+            SelectRestored(portList_, *keptPortIndex_);
+        else if (listed >= 0)
+            portList_->setCurrentIndex(listed);
+        else
+            portList_->ShowUnselectedText(keptPortName_);
+    }
     keptPortIndex_.reset();
 }
 
@@ -397,6 +433,7 @@ void MainWindow::SaveSettings() {
     ConnectionSettings settings;
     const bool portUntouched = keptPortIndex_ && portList_->currentText().isEmpty();
     settings.portIndex = portUntouched ? *keptPortIndex_ : portList_->currentIndex();
+    settings.portName = (portUntouched ? keptPortName_ : portList_->currentText()).toStdString();
     settings.baudIndex = baudRateList_->currentIndex();
     settings.terminalNumber = terminalNumberEdit_->text().toStdString();
     ReportSaveError(SaveConnectionSettings(settingsPath_, settings));
@@ -435,7 +472,9 @@ void MainWindow::ShowConnectionLost() {
     portReopener.StartWaiting();
 }
 
+// The adapter may have come back under another name, which the list then shows.
 void MainWindow::ShowReconnected() {
+    if (portList_->currentText() != serialPort.portName) portList_->ShowUnselectedText(serialPort.portName);
     connectionButton_->setText(tr(ClosePortSource));
     monitorPage_->PortOpened();
     ShowTitle();
@@ -470,11 +509,11 @@ bool MainWindow::PortShownClosed() const { return connectionButton_->text() == t
 void MainWindow::ReadDriver() { core.commands.ReadDriver(PortShownClosed()); }
 
 // The scan switches the port from rate to rate and takes every byte: monitoring waits meanwhile.
-void MainWindow::SearchDriver() {
-    const bool sampling = monitorPage_->Pause(tr("搜索驱动器"));
+void MainWindow::SearchDriver(SearchExtent extent) {
+    const bool sampling = monitorPage_->Pause(tr("搜索驱动器，监视已停止"));
     {
         DriverScanDialog dialog(core.search, this);
-        core.search.Start(searchPlan, static_cast<unsigned>(serialPort.baudRate));
+        core.search.Start(static_cast<unsigned>(serialPort.baudRate), extent);
         if (core.search.Running()) dialog.exec();  // a scan may end inside Start
     }
     core.search.Conclude();

@@ -53,6 +53,7 @@ public:
 
     // The operator's view.
     void ShowMessage(const OperatorText& text) override;
+    void ShowWarning(const OperatorText& text) override;
     int Ask(const OperatorText& text, const std::vector<OperatorText>& buttons) override;
     void SetProgress(int percent) override;
     void ShowImage() override;
@@ -77,7 +78,6 @@ public:
     DriverCore core{{serialPort, lineTimer, searchTimer, monitorWaitTimer, recordFlushTimer, *this}};
     // A port whose device went away: the window waits for it to come back.
     PortReopener portReopener{serialPort};
-    ScanPlan searchPlan;  // every rate of the list, addresses 1 to 247
 
     // The file dialogs: the chosen name, empty when the operator cancels. Replaceable in tests.
     std::function<QString()> chooseFileToLoad;
@@ -100,9 +100,9 @@ private:
     void ConfigureInputMode();  // the dialog of the selected input mode
     void SelectMotorConfig();
     void SelectInputMode();
-    // After a read-all without reply, when the operator answers 搜索: the scan of the open port in
-    // a modal dialog, then the driver found is taken into the settings and read.
-    void SearchDriver();
+    // After a read-all without reply, when the operator answers 搜索 or 全部搜索: the scan of the
+    // open port in a modal dialog, then the driver found is taken into the settings and read.
+    void SearchDriver(SearchExtent extent);
 
     void BuildHelpPage();
     void TakeControls();
@@ -158,8 +158,10 @@ private:
     QString settingsPath_;
     QString editionTitle_;  // the title the last read gave, before any read the program's name
     // The port kept in the settings file until the first scan has selected it: a window closed
-    // before the scan keeps it.
+    // before the scan keeps it. The name is the one typed when the index is -1.
     std::optional<int> keptPortIndex_;
+    bool otherDeviceAtPort_ = false;  // while waiting: the title says another device is at the port
+    QString keptPortName_;
 };
 
 }  // namespace bldcfg

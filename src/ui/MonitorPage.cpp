@@ -76,7 +76,7 @@ QString MonitorPage::RunningStatus(const PollStatus& status, double silentAfterS
 }
 
 QString MonitorPage::StoppedStatus(const PollStatus& status, const QString& because) {
-    const QString stopped = because.isEmpty() ? tr("监视已停止") : tr("%1，监视已停止").arg(because);
+    const QString stopped = because.isEmpty() ? tr("监视已停止") : because;
     return stopped + Gap + tr("采样 %1 个").arg(status.samples) + Gap + MissCounts(status);
 }
 
@@ -146,7 +146,7 @@ void MonitorPage::PortOpened() {
 void MonitorPage::PortClosed() {
     trendPlot->HideCursor();  // it read a driver that is no longer there
     if (monitoring_) {
-        stoppedBecause_ = tr("串口已关闭");
+        stoppedBecause_ = tr("串口已关闭，监视已停止");
         StopMonitoring();
     }
     monitorButton->setEnabled(false);

@@ -41,7 +41,8 @@ public:
     void StopMonitoring();  // and the recording
 
     // Something else needs the line, or it is gone: monitoring stops, the page, its plot and
-    // the recording staying, and the status line says `because`. True when it was monitoring.
+    // the recording staying, and the status line says `because`, whole. True when it was
+    // monitoring.
     bool Pause(const QString& because);
     // Monitoring starts again after Pause, its plot and its recording going on from where they stopped.
     void Resume();

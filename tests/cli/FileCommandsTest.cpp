@@ -143,6 +143,17 @@ TEST_F(CliOnDriver, DiffShowsEachDifferingSettingInUnits) {
     EXPECT_EQ(json["differences"].toArray().size(), 20);  // all but five settings differ
 }
 
+// An upload without an echo says how far it got and where it stopped, then what went unanswered.
+TEST_F(CliOnDriver, AnInterruptedUploadSaysHowFarItGot) {
+    const std::string path = File("other.esp", OtherSettings());
+    const CliResult upload = Cli({"upload", path, "--address", "9", "--retries", "0"});
+    EXPECT_EQ(upload.exitCode, 2);
+    EXPECT_TRUE(Contains(upload.err, "upload interrupted: 0/24 written, stopped at current-limit-gain (0x8001): no reply "
+                                     "from the driver at address 9"))
+        << upload.err;
+    EXPECT_EQ(driver.Model().Register(SpeedLimit), 5000);
+}
+
 TEST_F(CliOnDriver, FileErrorsExitWith5BeforeTheDriverIsTouched) {
     std::filesystem::create_directory(dir.File("folder"));
     {

@@ -83,7 +83,9 @@ struct CoreOnPort {
         lineTimer.onExpired = [this] { master.TimerExpired(); };
         serialPort.onDeviceLost = [this] { recovery.DeviceLost(); };
         recovery.onLost = [this] { reopener.StartWaiting(); };
-        reopener.onReopened = [this] { recovery.Reconnected(); };
+        reopener.onReopened = [this] {
+            recovery.Reconnected(master.SlaveAddress(), static_cast<unsigned>(serialPort.baudRate));
+        };
     }
 
     void Open(const std::string& port, unsigned baud = 115200) {

@@ -25,6 +25,7 @@ namespace {
 
 const std::string Timeout = "通信超时";
 const std::string SingleEchoCrcError = "返回帧格式错误!";
+const std::string UploadInterrupted = "上传中断: 已写入 5/24\n停在: 对应的最高转速";
 
 // What the operator is left with.
 struct Seen {
@@ -252,7 +253,9 @@ struct UploadUnderFault : FaultFixture<UploadCase> {
     }
 };
 
-TEST_P(UploadUnderFault, StallsWithTheLoadedImage) {
+// The upload stops at its step and says how far it got; the fields then hold what the driver
+// holds, never the file's values it did not take.
+TEST_P(UploadUnderFault, StopsAndShowsWhatTheDriverHolds) {
     const UploadCase& c = std::get<0>(GetParam());
     const std::filesystem::path path = folder.filePath("drive.esp").toStdString();
     testing::WriteParameterFile(path, file);
@@ -262,19 +265,26 @@ TEST_P(UploadUnderFault, StallsWithTheLoadedImage) {
 
     EXPECT_EQ(Observed(), c.seen);
     EXPECT_TRUE(DriverHoldsFirst(c.driverHolds));
-    EXPECT_EQ(core.upload.uploadIndex, static_cast<int>(std::min(c.seen.frames, UploadTable.size())));
-    EXPECT_EQ(core.image, file);
+    const bool everyWriteSent = c.seen.frames > UploadTable.size();  // else up to the failing sixth
+    EXPECT_EQ(core.upload.uploadIndex, everyWriteSent ? static_cast<int>(UploadTable.size()) : 6);
+    const ParameterImage held = driver.Model().Registers();
+    for (const UploadEntry& entry : UploadTable)
+        if (IsSetting(entry.word)) {
+            EXPECT_EQ(core.image[entry.word], held[entry.word]) << "register " << entry.address;
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, UploadUnderFault,
     OnEveryLine(
-        // Without an echo the upload stops at its step, without a word.
-        UploadCase{"Silent", FaultMode::Silent, {{}, 25, 6}, 6},
-        UploadCase{"DamagedCrc", FaultMode::BadCrc, {{SingleEchoCrcError}, 25, 6}, 6},
-        UploadCase{"CutShort", FaultMode::ShortReply, {{Timeout}, 0, 6}, 6},
-        UploadCase{"Exception", FaultMode::Exception, {{Timeout}, 0, 6}, 5},
-        // Every echo is whole; the read-back's reply, a register short, is no reply.
+        // Without a good echo the upload stops at its step and reads the block back; the write
+        // may have arrived all the same.
+        UploadCase{"Silent", FaultMode::Silent, {{UploadInterrupted}, 0, 7}, 6},
+        UploadCase{"DamagedCrc", FaultMode::BadCrc, {{UploadInterrupted}, 0, 7}, 6},
+        UploadCase{"CutShort", FaultMode::ShortReply, {{UploadInterrupted}, 0, 7}, 6},
+        UploadCase{"Exception", FaultMode::Exception, {{UploadInterrupted}, 0, 7}, 5},
+        // Every echo is whole; the read-back's reply, a register short, is no reply: the fields
+        // show the echoed writes.
         UploadCase{"WrongByteCount", FaultMode::WrongByteCount, {{Timeout}, 0, 25}, 24}),
     CaseName<UploadCase>);
 

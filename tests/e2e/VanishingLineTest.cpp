@@ -163,19 +163,21 @@ TEST_P(VanishingLine, UploadCutOffShowsATimeoutAndIsNotResumed) {
     core.line.beforeSend = [&](std::size_t number, const testing::Bytes&) {
         if (number == Vanishes) driver->Server().Close();
     };
+    const ParameterImage before = core.image;
     core.upload.LoadAndUpload(path);
     ASSERT_TRUE(WaitUntil([&] { return core.recovery.Waiting(); }, lineKind.deadline));
     ASSERT_TRUE(core.Settle());
     EXPECT_EQ(core.line.sent.size(), Vanishes);
     EXPECT_EQ(core.upload.uploadIndex, static_cast<int>(Vanishes));
-    EXPECT_EQ(core.view.messages, std::vector<std::string>{Timeout});
+    EXPECT_EQ(core.view.messages, std::vector<std::string>{"上传中断: 已写入 9/24\n停在: 速度限制"});
     EXPECT_EQ(core.view.Gauge(), 0) << "not the step of the last write sent";
-    EXPECT_EQ(core.image, file);
     const ParameterImage held = driver->Model().Registers();
     for (std::size_t k = 0; k < UploadTable.size(); ++k) {
         const Register word = UploadTable[k].word;
         if (IsSetting(word)) {
             EXPECT_EQ(held[word], (k < Vanishes - 1 ? file : factory)[word]) << "entry " << k;
+            // With the port gone no read-back: the echoed writes over the image from before.
+            EXPECT_EQ(core.image[word], (k < Vanishes - 1 ? file : before)[word]) << "entry " << k;
         }
     }
 

@@ -81,7 +81,8 @@ struct FakeTimer : ReplyTimer {
 };
 
 struct FakeView : OperatorView {
-    std::vector<std::string> messages;
+    std::vector<std::string> messages;   // warnings among them
+    std::vector<std::string> warnings;
     std::vector<std::string> questions;  // the text of each question asked
     int answer = -1;                     // the button every question gets; -1: closed without a choice
     std::vector<int> gauge;  // every value set, in order
@@ -96,6 +97,10 @@ struct FakeView : OperatorView {
         messages.push_back(text.Chinese());
         const auto nestedLoop = whileMessageOpen;  // it may replace itself
         if (nestedLoop) nestedLoop(messages.back());
+    }
+    void ShowWarning(const OperatorText& text) override {
+        warnings.push_back(text.Chinese());
+        ShowMessage(text);
     }
     int Ask(const OperatorText& text, const std::vector<OperatorText>&) override {
         questions.push_back(text.Chinese());

@@ -56,11 +56,36 @@ struct Recovery : ::testing::Test, testing::LineRig {
         line.open = false;
         recovery.DeviceLost();
     }
-    void PlugBackIn() {
+    void PlugBackIn(std::uint8_t address = 1, unsigned baud = 9600) {
         line.open = true;
-        recovery.Reconnected();
+        recovery.Reconnected(address, baud);
     }
 };
+
+// The operator may change the rate and the address while the port is gone: the returned port
+// asks the driver at those, not at the ones it was lost with.
+TEST_F(Recovery, TheReturnedPortAsksAtTheAddressAndRateHeldNow) {
+    struct Case {
+        const char* name;
+        std::uint8_t address;
+        unsigned baud;
+    };
+    for (const Case& c : {Case{"rate changed", 1, 19200}, Case{"address changed", 7, 9600}, Case{"both", 7, 1200}}) {
+        SCOPED_TRACE(c.name);
+        master.SetSlaveAddress(1);
+        master.SetBaudRate(9600);
+        Unplug();
+        PlugBackIn(c.address, c.baud);
+        EXPECT_FALSE(recovery.Waiting());
+        EXPECT_EQ(master.SlaveAddress(), c.address);
+        EXPECT_EQ(master.BaudRate(), c.baud);
+        line.sent.clear();
+        commands.ReadDriver(false);
+        Quiet();  // the read waits for the quiet after the one the last loss ended
+        ASSERT_EQ(line.sent.size(), 1u);
+        EXPECT_EQ(line.sent[0][0], c.address) << "the next loss ends the read";
+    }
+}
 
 TEST_F(Recovery, LossWhileIdleShowsNoBoxAndTheReturnRestoresTheState) {
     commands.ReadDriver(false);
@@ -85,6 +110,7 @@ TEST_F(Recovery, TransactionInFlightEndsAsItsTimeout) {
     struct Case {
         const char* name;
         std::function<void()> start;
+        std::string message = Timeout;  // the upload says how far it got instead
     };
     const Case cases[] = {
         {"read-all while it repeats",
@@ -102,7 +128,8 @@ TEST_F(Recovery, TransactionInFlightEndsAsItsTimeout) {
              upload.LoadAndUpload(file);
              Echo();
              Echo();
-         }},
+         },
+         "上传中断: 已写入 2/24\n停在: 过流时间"},
         {"entry awaiting its echo", [&] { entry.EnterPressed(EntryField::SpeedKp, "250"); }},
         {"command awaiting its echo", [&] { commands.DisableDrive(); }},
     };
@@ -114,7 +141,7 @@ TEST_F(Recovery, TransactionInFlightEndsAsItsTimeout) {
         view.messages.clear();
         Unplug();
         Rest();
-        EXPECT_EQ(view.messages, std::vector<std::string>{Timeout});
+        EXPECT_EQ(view.messages, std::vector<std::string>{c.message});
         EXPECT_EQ(view.Gauge(), 0);
         EXPECT_FALSE(master.Busy());
         EXPECT_EQ(commands.retryCount, 0);

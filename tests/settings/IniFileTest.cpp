@@ -18,6 +18,7 @@ ConnectionSettings Settings(int comnuber, int bps, const std::string& rtuno) {
 
 void ExpectSettings(const ConnectionSettings& actual, const ConnectionSettings& expected) {
     EXPECT_EQ(actual.portIndex, expected.portIndex);
+    EXPECT_EQ(actual.portName, expected.portName);
     EXPECT_EQ(actual.baudIndex, expected.baudIndex);
     EXPECT_EQ(actual.terminalNumber, expected.terminalNumber);
 }
@@ -31,8 +32,38 @@ TEST(IniFile, NewFileHoldsExactlyTheFiveLines) {
 TEST(IniFile, UnselectedListsAreWrittenAsMinusOneAndReadBack) {
     IniFile ini;
     WriteConnectionSettings(ini, Settings(-1, -1, "1"));
-    EXPECT_EQ(ini.Text(), "[通信参数]\ncomnuber=-1\nbps=-1\n[终端地址]\nrtuno=1\n");
+    EXPECT_EQ(ini.Text(), "[通信参数]\ncomnuber=-1\ncomport=\nbps=-1\n[终端地址]\nrtuno=1\n");
     ExpectSettings(ReadConnectionSettings(IniFile(ini.Text())), Settings(-1, -1, "1"));
+}
+
+// A typed port is kept by name beside "comnuber=-1", which older readers take as no selection; a
+// selected port is kept by its position alone, and a name left from before is not read then.
+TEST(IniFile, TypedPortNameRoundTrips) {
+    struct Case {
+        const char* before;
+        int index;
+        const char* name;
+        const char* text;
+        const char* nameRead;
+    };
+    const Case cases[] = {
+        {"", -1, "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0", "[通信参数]\ncomnuber=-1\n"
+         "comport=/dev/serial/by-id/usb-FTDI_FT232R-if00-port0\nbps=3\n[终端地址]\nrtuno=1\n", "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0"},
+        {"[通信参数]\ncomport=/dev/pts/4\n", -1, "/dev/ttyUSB1", "[通信参数]\ncomport=/dev/ttyUSB1\ncomnuber=-1\nbps=3\n"
+         "[终端地址]\nrtuno=1\n", "/dev/ttyUSB1"},
+        {"[通信参数]\ncomport=/dev/pts/4\n", 2, "", "[通信参数]\ncomport=/dev/pts/4\ncomnuber=2\nbps=3\n"
+         "[终端地址]\nrtuno=1\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        IniFile ini(c.before);
+        ConnectionSettings settings = Settings(c.index, 3, "1");
+        settings.portName = c.name;
+        WriteConnectionSettings(ini, settings);
+        EXPECT_EQ(ini.Text(), c.text);
+        settings.portName = c.nameRead;
+        ExpectSettings(ReadConnectionSettings(IniFile(ini.Text())), settings);
+    }
 }
 
 TEST(IniFile, ExistingFileKeepsEveryOtherLineByteForByte) {

@@ -227,8 +227,8 @@ private slots:
             const char* words;
         };
         const std::vector<Case> cases = {
-            {"/dev/bldcfg-no-such-port", "9600", "does not exist"},
-            {pty.SlavePath(), "9600", "busy"},
+            {"/dev/bldcfg-no-such-port", "9600", "无法打开串口 /dev/bldcfg-no-such-port: 串口不存在"},
+            {pty.SlavePath(), "9600", "串口正被另一个程序使用"},
             {pty.SlavePath(), "", "'' is not a valid integer value"},
         };
         for (const Case& c : cases) {

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -24,13 +25,12 @@ using testing::Click;
 namespace {
 
 constexpr int Deadline = 20000;
-const QString SearchQuestion = QStringLiteral("通信超时\n未收到驱动器应答。是否自动搜索波特率和终端号?");
 const QString Search = QStringLiteral("搜索");
+const QString SearchAll = QStringLiteral("全部搜索");
 
 // What the search dialog showed while it ran, sampled by a timer inside its event loop.
 struct ScanDialogWatch {
     QStringList probes;  // each text of the probe label, once
-    QStringList found;   // the found list when last seen
     std::function<void(DriverScanDialog&)> act;  // runs once, on the first look
 
     explicit ScanDialogWatch(const MainWindow& window) {
@@ -39,8 +39,6 @@ struct ScanDialogWatch {
             auto* dialog = window.findChild<DriverScanDialog*>();
             if (!dialog || !dialog->isVisible()) return;
             if (probes.isEmpty() || probes.last() != dialog->probeLabel->text()) probes << dialog->probeLabel->text();
-            found.clear();
-            for (int i = 0; i < dialog->foundList->count(); ++i) found << dialog->foundList->item(i)->text();
             if (act) std::exchange(act, nullptr)(*dialog);
         });
         timer.start();
@@ -68,14 +66,19 @@ class DriverSearchTest : public QObject {
         QCOMPARE(window->serialPort.baudRate, 9600);
     }
     // A read-all at its last repetition, which gets no reply and asks whether to search.
+    // The question tells how long the search of the whole plan may take, in whole seconds.
     void ReadAllWithoutReply(const ScanPlan& plan, const QStringList& answers) {
-        window->searchPlan = plan;
+        window->core.search.plan = plan;
         window->core.commands.retryCount = 50;
         messages->answers = answers;
         Click(window, "readDriverButton");
         QVERIFY(QTest::qWaitFor([&] { return !messages->shown.empty(); }, Deadline));
-        QCOMPARE(messages->shown[0].text, SearchQuestion);
-        QCOMPARE(messages->shown[0].buttons, (QStringList{Search, QStringLiteral("取消")}));
+        const auto seconds = std::chrono::ceil<std::chrono::seconds>(plan.SilentLineTime()).count();
+        QCOMPARE(messages->shown[0].text,
+                 QStringLiteral("通信超时\n未收到驱动器应答。是否自动搜索波特率和终端号?\n"
+                                "搜索在找到第一个驱动器时停止；全部搜索最长约需 %1 秒。")
+                     .arg(seconds));
+        QCOMPARE(messages->shown[0].buttons, (QStringList{Search, SearchAll, QStringLiteral("取消")}));
     }
     // Nothing the operator set has changed, and the port is back at its rate.
     void SettingsUnchanged() {
@@ -100,7 +103,10 @@ private slots:
         QVERIFY(!watch.probes.isEmpty());
         QCOMPARE(watch.probes.first(), QStringLiteral("正在尝试: 波特率 9600, 终端号 33"));
         QVERIFY(watch.probes.contains(QStringLiteral("正在尝试: 波特率 4800, 终端号 37")));
-        QCOMPARE(watch.found, QStringList{QStringLiteral("波特率 4800, 终端号 37, 型号码 0x0100")});
+        // The dialog closes as soon as the driver answers: the list's text is the one it had.
+        QCOMPARE(window->core.search.scan.Found().size(), std::size_t{1});
+        QCOMPARE(FoundDriverText(window->core.search.scan.Found()[0]),
+                 QStringLiteral("波特率 4800, 终端号 37, 型号码 0x0100 (Zorvel_A)"));
         QCOMPARE(Find<DropDownList>(window, "baudRateList")->currentText(), QStringLiteral("4800"));
         QCOMPARE(Find<QLineEdit>(window, "terminalNumberEdit")->text(), QStringLiteral("37"));
         QCOMPARE(window->serialPort.baudRate, 4800);
@@ -141,33 +147,64 @@ private slots:
         QCOMPARE(messages->shown.size(), std::size_t{1});
     }
 
-    // A driver that answers at every rate is found once a rate: the operator picks one, or none.
+    // A driver that answers at every rate is found once a rate. "搜索" takes the first; "全部搜索"
+    // goes on and the operator picks one, or none.
     void SeveralDriversOfferAPick_data() {
+        QTest::addColumn<QString>("answer");
         QTest::addColumn<int>("pick");
-        QTest::newRow("the second") << 1;
-        QTest::newRow("none") << -1;
+        QTest::addColumn<QString>("rate");  // the one the window takes, empty for none
+        QTest::newRow("up to the first") << Search << 0 << QStringLiteral("9600");
+        QTest::newRow("all, the second") << SearchAll << 1 << QStringLiteral("19200");
+        QTest::newRow("all, none") << SearchAll << -1 << QString();
     }
     void SeveralDriversOfferAPick() {
+        QFETCH(QString, answer);
         QFETCH(int, pick);
+        QFETCH(QString, rate);
         QStringList offered;
         OpenOnDriverAt(0, 5);
         window->chooseDriver = [&](const QStringList& drivers) {
             offered = drivers;
             return pick;
         };
-        ReadAllWithoutReply(ScanPlan({9600, 19200}, {5, 5}), {Search});
-        QVERIFY(QTest::qWaitFor([&] { return !offered.isEmpty(); }, Deadline));
-        QCOMPARE(offered, (QStringList{QStringLiteral("波特率 9600, 终端号 5, 型号码 0x0100"),
-                                       QStringLiteral("波特率 19200, 终端号 5, 型号码 0x0100")}));
-        if (pick == 1) {
+        ReadAllWithoutReply(ScanPlan({9600, 19200}, {5, 5}), {answer});
+        if (answer == SearchAll) {
+            QVERIFY(QTest::qWaitFor([&] { return !offered.isEmpty(); }, Deadline));
+            QCOMPARE(offered, (QStringList{QStringLiteral("波特率 9600, 终端号 5, 型号码 0x0100 (Zorvel_A)"),
+                                           QStringLiteral("波特率 19200, 终端号 5, 型号码 0x0100 (Zorvel_A)")}));
+        }
+        if (!rate.isEmpty()) {
             QVERIFY(QTest::qWaitFor([&] { return Find<QProgressBar>(window, "progressGauge")->value() == 100; }, Deadline));
-            QCOMPARE(Find<DropDownList>(window, "baudRateList")->currentText(), QStringLiteral("19200"));
-            QCOMPARE(window->serialPort.baudRate, 19200);
+            QCOMPARE(Find<DropDownList>(window, "baudRateList")->currentText(), rate);
+            QCOMPARE(window->serialPort.baudRate, rate.toInt());
             QCOMPARE(window->core.master.SlaveAddress(), 5);
+            QCOMPARE(window->core.search.scan.Found().size(), answer == SearchAll ? std::size_t{2} : std::size_t{1});
         } else {
             QTest::qWait(100);
             SettingsUnchanged();
         }
+        QVERIFY(offered.isEmpty() == (answer == Search));
+        QCOMPARE(messages->shown.size(), std::size_t{1});
+    }
+
+    // While the whole range is searched, a driver in the list is taken at once with "使用".
+    void ADriverFoundIsTakenWhileTheSearchGoesOn() {
+        OpenOnDriverAt(0, 5);
+        ScanDialogWatch watch(*window);
+        bool used = false;
+        watch.act = [&](DriverScanDialog& dialog) {
+            QVERIFY(QTest::qWaitFor([&] { return dialog.foundList->count() > 0; }, Deadline));
+            QVERIFY(window->core.search.Running());
+            dialog.foundList->setCurrentRow(0);
+            QTest::mouseClick(dialog.useButton, Qt::LeftButton);
+            used = true;
+        };
+        ReadAllWithoutReply(ScanPlan({9600, 19200}, {5, 247}), {SearchAll});
+        QVERIFY(QTest::qWaitFor([&] { return used && Find<QProgressBar>(window, "progressGauge")->value() == 100; },
+                                Deadline));
+        QCOMPARE(window->serialPort.baudRate, 9600);
+        QCOMPARE(window->core.master.SlaveAddress(), 5);
+        QCOMPARE(window->core.search.scan.Found().size(), std::size_t{1});
         QCOMPARE(messages->shown.size(), std::size_t{1});
     }
 };

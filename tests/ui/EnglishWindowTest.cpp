@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLocale>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -26,6 +27,7 @@
 #include "UiTestSupport.h"
 #include "ui/DriverScanDialog.h"
 #include "ui/MainWindow.h"
+#include "ui/PortErrorText.h"
 #include "ui/SpeedDialogWindow.h"
 
 namespace bldcfg {
@@ -257,16 +259,17 @@ private slots:
         auto window = MakeWindow(dir);
         testing::Click(window.get(), "readDriverButton");
         QCOMPARE(messages.shown.size(), std::size_t{1});
-        QCOMPARE(messages.shown[0].text, QStringLiteral("Connect the driver, then select and open its serial port!"));
+        QCOMPARE(messages.shown[0].text,
+                 QStringLiteral("Connect the brushless DC motor driver, then select and open its serial port!"));
         QVERIFY(!window->core.master.Busy());
     }
 
-    // The refusal carries its number in either language.
+    // The refusal names its field and carries its number in either language.
     void RangeRefusalNamesTheLargestValue_data() {
         QTest::addColumn<bool>("english");
         QTest::addColumn<QString>("message");
-        QTest::newRow("Chinese") << false << QStringLiteral("输入值超出范围(0 ~ 39321)");
-        QTest::newRow("English") << true << QStringLiteral("Value out of range (0 ~ 39321)");
+        QTest::newRow("Chinese") << false << QStringLiteral("速度限制: 输入值超出范围(0 ~ 39321)");
+        QTest::newRow("English") << true << QStringLiteral("Speed limit: Value out of range (0 ~ 39321)");
     }
     void RangeRefusalNamesTheLargestValue() {
         QFETCH(bool, english);
@@ -281,6 +284,51 @@ private slots:
         QTest::keyClick(speedLimit, Qt::Key_Return);
         QCOMPARE(messages.shown.size(), std::size_t{1});
         QCOMPARE(messages.shown[0].text, message);
+    }
+
+    // A port that will not open is told in the window's language; a device the user may not open
+    // comes with the way in, the group dialout.
+    void PortErrorsAreInTheWindowsLanguage_data() {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<QString>("message");
+        const int denied = static_cast<int>(SerialPortError::Reason::PermissionDenied);
+        const int missing = static_cast<int>(SerialPortError::Reason::NotFound);
+        QTest::newRow("Chinese, denied")
+            << false << denied
+            << QStringLiteral("无法打开串口 /dev/ttyUSB0: 没有打开串口的权限。\n"
+                              "请把当前用户加入 dialout 组 (sudo usermod -aG dialout $USER)，重新登录后再试。");
+        QTest::newRow("English, denied") << true << denied
+                                         << QStringLiteral("Cannot open serial port /dev/ttyUSB0: permission denied.\n"
+                                                           "Add your user to the group dialout (sudo usermod -aG dialout "
+                                                           "$USER), log in again and retry.");
+        QTest::newRow("Chinese, missing") << false << missing << QStringLiteral("无法打开串口 /dev/ttyUSB0: 串口不存在");
+        QTest::newRow("English, missing") << true << missing
+                                          << QStringLiteral("Cannot open serial port /dev/ttyUSB0: the port does not exist");
+    }
+    void PortErrorsAreInTheWindowsLanguage() {
+        QFETCH(bool, english);
+        QFETCH(int, reason);
+        QFETCH(QString, message);
+        InstallLanguage(*qApp, english ? Language::English : Language::Chinese);
+        QCOMPARE(PortErrorText(SerialPortError(static_cast<SerialPortError::Reason>(reason), "Error opening serial port",
+                                               QStringLiteral("/dev/ttyUSB0"), 0, QStringLiteral("Permission denied"))),
+                 message);
+    }
+
+    // The address is "address" everywhere, the search tells its edition, and the input-mode
+    // dialogs cancel with "Cancel".
+    void SearchAndDialogWordsAreEnglish() {
+        auto window = MakeWindow(dir);
+        QCOMPARE(Find<QLabel>(window.get(), "terminalNumberCaption")->text(), QStringLiteral("Address:"));
+        QCOMPARE(FoundDriverText({19200, 5, 0x0400}), QStringLiteral("Baud 19200, address 5, model code 0x0400 (Zorvel_B)"));
+        testing::OpenEachInputModeDialog(window.get());
+        QCOMPARE(Find<SpeedDialogWindow>(window.get(), "analogInputDialog")->exitButton->text(), QStringLiteral("Cancel"));
+        DriverScanDialog scan(window->core.search, window.get());
+        QCOMPARE(scan.useButton->text(), QStringLiteral("Use"));
+        QCOMPARE(QLocale().language(), QLocale::English);
+        InstallLanguage(*qApp, Language::Chinese);
+        QCOMPARE(QLocale().language(), QLocale::Chinese);  // Qt's file dialog writes Chinese dates and sizes
     }
 
     // Only the language list's caption and its "中文" are Chinese in the English window, also once

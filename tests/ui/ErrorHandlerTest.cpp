@@ -43,8 +43,9 @@ private slots:
         };
         const Case cases[] = {
             {[] { throw ConversionError("'x' is not a valid integer value"); }, "'x' is not a valid integer value"},
-            {[] { throw SerialPortError(SerialPortError::Reason::Busy, "Error opening serial port COM3: busy"); },
-             "Error opening serial port COM3: busy"},
+            // A port's error in the window's words.
+            {[] { throw SerialPortError(SerialPortError::Reason::Busy, "Error opening serial port COM3: busy", "COM3"); },
+             "无法打开串口 COM3: 串口正被另一个程序使用"},
             {[] { throw std::out_of_range("串口错误"); }, "串口错误"},
             {[] { throw 42; }, "Unknown exception"},
         };

@@ -382,7 +382,7 @@ private slots:
         QCOMPARE(page->recordButton->text(), QStringLiteral("停止记录"));
         QVERIFY(!page->recordButton->isEnabled());
         QVERIFY(window->core.recorder.IsOpen());
-        QVERIFY(page->statusLine->text().startsWith(QStringLiteral("串口已断开，监视已停止")));
+        QVERIFY(page->statusLine->text().startsWith(QStringLiteral("串口已断开，等待重新连接，监视将继续")));
         QVERIFY(page->statusLine->text().endsWith(QStringLiteral("记录在恢复后继续")));
         const QString last = QString::fromStdString(CsvRow(window->core.samples[window->core.samples.Size() - 1]));
         QVERIFY(QTest::qWaitFor([&] { return Lines(path).back() == last; }, 1100));

@@ -54,6 +54,7 @@ class ReconnectionTest : public QObject {
 
 private slots:
     void init() {
+        options = VirtualDriverOptions{};
         options.line.linkPath = links.filePath("ttyDriver").toStdString();
         session = std::make_unique<testing::DriverWindow>(options);
         window = session->window.get();
@@ -61,24 +62,67 @@ private slots:
     }
     void cleanup() { session.reset(); }
 
+    // The port comes back with what the operator set while it was gone: the returned driver, on
+    // its paced line, answers only at its own rate and address.
+    void LossAndReturnShowInTheCaptionAndTitle_data() {
+        QTest::addColumn<int>("baud");
+        QTest::addColumn<int>("address");
+        QTest::newRow("nothing changed") << 9600 << 1;
+        QTest::newRow("rate changed") << 19200 << 1;
+        QTest::newRow("address changed") << 9600 << 7;
+        QTest::newRow("both") << 4800 << 9;
+    }
     void LossAndReturnShowInTheCaptionAndTitle() {
+        QFETCH(int, baud);
+        QFETCH(int, address);
         OpenAndRead();
-        Find<QLineEdit>(window, "terminalNumberEdit")->setText("9");  // taken only by the operator's next press
-        Find<DropDownList>(window, "baudRateList")->setCurrentText("4800");
         Unplug();
         QCOMPARE(Find<QPushButton>(window, "connectionButton")->text(), MainWindow::PortClosedCaption);
         QCOMPARE(window->windowTitle(), EditionTitle + QStringLiteral(" - 串口已断开, 等待重新连接"));
         QVERIFY(messages->shown.empty());
+        Find<QLineEdit>(window, "terminalNumberEdit")->setText(QString::number(address));
+        Find<DropDownList>(window, "baudRateList")->setCurrentText(QString::number(baud));
 
+        options.line.baud = static_cast<unsigned>(baud);
+        options.driver.address = static_cast<std::uint8_t>(address);
         PlugBackIn();
         QVERIFY(QTest::qWaitFor([&] { return Find<QPushButton>(window, "connectionButton")->text() == MainWindow::PortOpenCaption; }, Deadline));
         QCOMPARE(window->windowTitle(), EditionTitle);
-        QCOMPARE(window->serialPort.baudRate, 9600);
-        QCOMPARE(window->core.master.SlaveAddress(), 1);
+        QCOMPARE(window->serialPort.baudRate, baud);
+        QCOMPARE(window->core.master.BaudRate(), static_cast<unsigned>(baud));
+        QCOMPARE(window->core.master.SlaveAddress(), address);
         Find<QProgressBar>(window, "progressGauge")->setValue(0);
         Click(window, "readDriverButton");
         QVERIFY(QTest::qWaitFor([&] { return Find<QProgressBar>(window, "progressGauge")->value() == 100; }, Deadline));
         QVERIFY(messages->shown.empty());
+    }
+
+    // The adapter named by its by-id link is the one taken back: another device at the port's
+    // path is left alone, and the title says so, until the adapter is there again.
+    void AnotherDeviceAtThePathIsNotTaken() {
+        QTemporaryDir byId;
+        window->serialPort.byIdFolder = byId.path();
+        const QString adapter = byId.filePath("usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+        QVERIFY(QFile::link(QString::fromStdString(session->driver->DevicePath()), adapter));
+        OpenAndRead();
+        QCOMPARE(window->serialPort.ByIdLink(), adapter);
+        Unplug();
+        QFile::remove(adapter);  // the system takes the adapter's link away with it
+        PlugBackIn();
+        const QString other = EditionTitle + QStringLiteral(" - 串口已断开, %1 上是另一个设备, 等待原来的设备")
+                                                 .arg(QString::fromStdString(session->driver->PortName()));
+        QVERIFY(QTest::qWaitFor([&] { return window->windowTitle() == other; }, Deadline));
+        QTest::qWait(2 * PortReopener::CheckIntervalMs);
+        QVERIFY(!window->serialPort.IsOpen());
+        QVERIFY(messages->shown.empty());
+
+        QVERIFY(QFile::link(QString::fromStdString(session->driver->DevicePath()), adapter));  // the adapter is back
+        QVERIFY(QTest::qWaitFor([&] { return window->serialPort.IsOpen(); }, Deadline));
+        QCOMPARE(window->windowTitle(), EditionTitle);
+        QCOMPARE(Find<PortBox>(window, "portList")->currentText(), QString::fromStdString(session->driver->DevicePath()));
+        Find<QProgressBar>(window, "progressGauge")->setValue(0);
+        Click(window, "readDriverButton");
+        QVERIFY(QTest::qWaitFor([&] { return Find<QProgressBar>(window, "progressGauge")->value() == 100; }, Deadline));
     }
 
     // Pressing "打开串口" while waiting ends the waiting and opens at once, as any press does:
@@ -88,7 +132,7 @@ private slots:
         Unplug();
         Click(window, "connectionButton");
         QCOMPARE(messages->shown.size(), std::size_t{1});
-        QVERIFY2(messages->shown[0].text.contains("does not exist"), qPrintable(messages->shown[0].text));
+        QVERIFY2(messages->shown[0].text.contains("串口不存在"), qPrintable(messages->shown[0].text));
         QVERIFY(!window->core.recovery.Waiting());
         QCOMPARE(Find<QPushButton>(window, "connectionButton")->text(), MainWindow::PortClosedCaption);
         QCOMPARE(window->windowTitle(), EditionTitle);
@@ -119,7 +163,7 @@ private slots:
         QVERIFY(!page->monitorButton->isEnabled());
         QVERIFY(window->core.recorder.IsOpen());
         QCOMPARE(page->recordButton->text(), QStringLiteral("停止记录"));
-        QVERIFY2(page->statusLine->text().startsWith(QStringLiteral("串口已断开，监视已停止")), qPrintable(page->statusLine->text()));
+        QVERIFY2(page->statusLine->text().startsWith(QStringLiteral("串口已断开，等待重新连接，监视将继续")), qPrintable(page->statusLine->text()));
 
         PlugBackIn();
         QVERIFY(QTest::qWaitFor([&] { return window->core.monitor.IsRunning(); }, Deadline));

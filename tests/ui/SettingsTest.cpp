@@ -123,22 +123,37 @@ private slots:
         QCOMPARE(ports->lineEdit()->cursorPosition(), 0);  // the narrow box shows the path's start
     }
 
-    void NothingSelectedIsSavedAsMinusOneAndRestoredAsNoSelection() {
+    // A typed port path is kept by name beside "comnuber=-1" and shown again at the next start,
+    // selected when the scan lists it; with nothing typed nothing is selected.
+    void TypedPortIsSavedByNameAndRestored_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("nextScan");
+        QTest::addColumn<int>("nextIndex");
+        QTest::newRow("a path no scan lists") << QStringLiteral("/dev/pts/7") << QStringList{"COM1", "COM3"} << -1;
+        QTest::newRow("a name the next scan lists") << QStringLiteral("ttyUSB0") << QStringList{"COM1", "ttyUSB0"} << 1;
+        QTest::newRow("nothing") << QString() << QStringList{"COM1", "COM3"} << -1;
+    }
+    void TypedPortIsSavedByNameAndRestored() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, nextScan);
+        QFETCH(int, nextIndex);
         auto window = MakeWindow();
         QVERIFY(Started(*window));
         Find<DropDownList>(window.get(), "baudRateList")->ShowUnselectedText("4321");
-        Find<PortBox>(window.get(), "portList")->ShowUnselectedText("/dev/pts/7");
+        Find<PortBox>(window.get(), "portList")->ShowUnselectedText(typed);
         window->close();
-        QVERIFY(ReadAll(Path()).contains("comnuber=-1\nbps=-1\n"));
+        QVERIFY(ReadAll(Path()).contains("comnuber=-1\ncomport=" + typed.toUtf8() + "\nbps=-1\n"));
 
-        auto next = MakeWindow();
+        auto next = MakeWindow(nextScan);
         QVERIFY(Started(*next));
         const DropDownList* baudRates = Find<DropDownList>(next.get(), "baudRateList");
         QCOMPARE(baudRates->currentIndex(), -1);
         QCOMPARE(baudRates->currentText(), QStringLiteral("1200"));
         const PortBox* ports = Find<PortBox>(next.get(), "portList");
-        QCOMPARE(ports->currentIndex(), -1);
-        QCOMPARE(ports->currentText(), QString());
+        QCOMPARE(ports->currentIndex(), nextIndex);
+        QCOMPARE(ports->currentText(), typed);
+        next->close();
+        QVERIFY(ReadAll(Path()).contains(nextIndex < 0 ? "comnuber=-1\ncomport=" + typed.toUtf8() + "\n" : "comnuber=1\n"));
     }
 
     void LongTerminalNumberIsRestoredAndSavedWhole() {

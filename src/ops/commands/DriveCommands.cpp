@@ -1,5 +1,6 @@
 #include "ops/commands/DriveCommands.h"
 
+#include <string>
 #include <vector>
 
 namespace bldcfg {
@@ -11,7 +12,16 @@ constexpr std::uint16_t TestInputMode = 130;
 constexpr const char* NoReplyQuestion =
     QT_TRANSLATE_NOOP("OperatorText", "通信超时\n未收到驱动器应答。是否自动搜索波特率和终端号?");
 const std::vector<OperatorText> SearchChoices = {QT_TRANSLATE_NOOP("OperatorText", "搜索"),
+                                                 QT_TRANSLATE_NOOP("OperatorText", "全部搜索"),
                                                  QT_TRANSLATE_NOOP("OperatorText", "取消")};
+
+// "搜索" stops at the first driver found; "全部搜索" may take the whole silent-line time.
+OperatorText SearchQuestion(std::chrono::microseconds wholeRange) {
+    const auto seconds = std::chrono::ceil<std::chrono::seconds>(wholeRange).count();
+    return OperatorText(NoReplyQuestion)
+        .AddLine(OperatorText(QT_TRANSLATE_NOOP("OperatorText", "搜索在找到第一个驱动器时停止；全部搜索最长约需 %1 秒。"))
+                     .Arg(std::to_string(seconds)));
+}
 
 // Every read asks for the whole block.
 Request BlockRead() { return ReadRequest(BlockStart, BlockWords); }
@@ -75,7 +85,7 @@ void DriveCommands::SaveToEeprom(bool force, Repetitions repetitions, OperationE
 
 void DriveCommands::ReadDriver(bool portToggleShowsClosed) {
     if (portToggleShowsClosed) {
-        view_.ShowMessage(QT_TRANSLATE_NOOP("OperatorText", "请连接伺服驱动器，并选择与之相连的串口打开!"));
+        view_.ShowMessage(QT_TRANSLATE_NOOP("OperatorText", "请连接直流无刷驱动器，并选择与之相连的串口打开!"));
         return;
     }
     ReadBlock({ReadAllRepetitions, &retryCount}, [this](const OperationResult& result) {
@@ -92,9 +102,11 @@ void DriveCommands::ReadAllGaveUp(const OperationResult& result) {
         link_.ReportTimeout();
         return;
     }
-    const int choice = view_.Ask(NoReplyQuestion, SearchChoices);
+    const int choice = view_.Ask(SearchQuestion(wholeSearchTime ? wholeSearchTime() : std::chrono::microseconds{0}),
+                                 SearchChoices);
     view_.SetProgress(0);
-    if (choice == 0) searchDriver();
+    if (choice == 0) searchDriver(SearchExtent::FirstDriver);
+    if (choice == 1) searchDriver(SearchExtent::WholeRange);
 }
 
 void DriveCommands::CommandByWindow(std::uint16_t command) {

@@ -4,10 +4,12 @@
 // operation is a chain of requests, each sent from the outcome of the one before, and ends with
 // its result; the window's acts tell the operator about it in the window's words.
 
+#include <chrono>
 #include <functional>
 
 #include "ops/OperationResult.h"
 #include "ops/OperatorLink.h"
+#include "ops/search/ScanPlan.h"
 #include "params/Registers.h"
 
 namespace bldcfg {
@@ -43,8 +45,10 @@ public:
     // Reads of the read-all that got no good reply since the last give-up.
     int retryCount = 0;
     // Searches the line for the driver's baud rate and address. When set, a read-all that got no
-    // reply at all offers the search instead of the plain time-out message.
-    std::function<void()> searchDriver;
+    // reply at all offers the search instead of the plain time-out message: "搜索" up to the first
+    // driver that answers, "全部搜索" through the whole range, whose time the question tells.
+    std::function<void(SearchExtent extent)> searchDriver;
+    std::function<std::chrono::microseconds()> wholeSearchTime;
 
 private:
     void ReadBlockOn(OperatorLink::Chain chain, Repetitions repetitions, OperationEnd end);

@@ -66,18 +66,20 @@ EntryValue ConvertEntry(const ParameterInfo& setting, const std::string& text, s
     return ConvertEntry(setting.scale, text, setting.cappedByModel ? CurrentLimitCapFor(modelCode) : std::nullopt);
 }
 
-OperatorText OutOfRangeMessage(const std::string& largest) {
-    return OperatorText(QT_TRANSLATE_NOOP("OperatorText", "输入值超出范围(0 ~ %1)")).Arg(largest);
+OperatorText OutOfRangeMessage(const char* caption, const std::string& largest) {
+    return OperatorText::Plain("%1: %2")
+        .Arg(OperatorText::CaptionName(caption))
+        .Arg(OperatorText(QT_TRANSLATE_NOOP("OperatorText", "输入值超出范围(0 ~ %1)")).Arg(largest));
 }
 
-std::optional<std::uint16_t> ShowEntryMessages(const EntryValue& value, OperatorView& view) {
+std::optional<std::uint16_t> ShowEntryMessages(const EntryValue& value, const char* caption, OperatorView& view) {
     if (value.cap) view.ShowMessage(value.cap->message);
-    if (!value.raw) view.ShowMessage(OutOfRangeMessage(value.largest));
+    if (!value.raw) view.ShowMessage(OutOfRangeMessage(caption, value.largest));
     return value.raw;
 }
 
-std::optional<std::uint16_t> SpeedEntry(const std::string& text, OperatorView& view) {
-    return ShowEntryMessages(ConvertEntry(Scale::Speed, text), view);
+std::optional<std::uint16_t> SpeedEntry(const std::string& text, const char* caption, OperatorView& view) {
+    return ShowEntryMessages(ConvertEntry(Scale::Speed, text), caption, view);
 }
 
 }  // namespace bldcfg

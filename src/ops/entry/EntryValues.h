@@ -35,13 +35,14 @@ EntryValue ConvertEntry(Scale scale, const std::string& text, const std::optiona
 // The same with the setting's cap for the model in `modelCode`.
 EntryValue ConvertEntry(const ParameterInfo& setting, const std::string& text, std::uint16_t modelCode);
 
-// "输入值超出范围(0 ~ largest)"
-OperatorText OutOfRangeMessage(const std::string& largest);
-// The window's messages for an entry, the cap's before the refusal's; the value to send, if any.
-std::optional<std::uint16_t> ShowEntryMessages(const EntryValue& value, OperatorView& view);
+// The field's caption, then "输入值超出范围(0 ~ largest)": "速度限制: 输入值超出范围(0 ~ 39321)".
+OperatorText OutOfRangeMessage(const char* caption, const std::string& largest);
+// The window's messages for an entry into the field of `caption`, the cap's before the
+// refusal's; the value to send, if any.
+std::optional<std::uint16_t> ShowEntryMessages(const EntryValue& value, const char* caption, OperatorView& view);
 
-// A whole number of RPM typed into a speed field, as the raw value to write. Throws
-// ConversionError for text that is not a whole number; refuses speeds above 39321 RPM.
-std::optional<std::uint16_t> SpeedEntry(const std::string& text, OperatorView& view);
+// A whole number of RPM typed into the speed field of `caption`, as the raw value to write.
+// Throws ConversionError for text that is not a whole number; refuses speeds above 39321 RPM.
+std::optional<std::uint16_t> SpeedEntry(const std::string& text, const char* caption, OperatorView& view);
 
 }  // namespace bldcfg

@@ -41,7 +41,7 @@ void ParameterEntry::KeyPress(EntryField field, char16_t& key, const std::string
 
 void ParameterEntry::EnterPressed(EntryField field, const std::string& text) {
     const ParameterInfo& setting = SettingOf(field);
-    const std::optional<std::uint16_t> value = ShowEntryMessages(ConvertEntry(setting, text, image_[ModelCode]), view_);
+    const std::optional<std::uint16_t> value = ShowEntryMessages(ConvertEntry(setting, text, image_[ModelCode]), setting.caption, view_);
     if (value) SendDeferred(setting.word, *value);
 }
 

@@ -4,6 +4,7 @@
 
 #include "ops/entry/EntryValues.h"
 #include "params/Conversions.h"
+#include "params/ParameterTable.h"
 
 namespace bldcfg {
 
@@ -21,7 +22,7 @@ bool SpeedDialog::AcceptsKey(char16_t key) { return IsAcceptedKey(key, false); }
 
 void SpeedDialog::EnterSpeed(std::size_t edit, const std::string& text) {
     const std::size_t word = registers_.firstWord + edit;
-    const std::optional<std::uint16_t> raw = SpeedEntry(text, view_);
+    const std::optional<std::uint16_t> raw = SpeedEntry(text, FirstParameterIn(word)->caption, view_);
     if (!raw) return;
     link_.SendDeferred(link_.Begin(), word, *raw, {}, [this](const OperationResult& result) { link_.Report(result); });
 }
@@ -29,7 +30,8 @@ void SpeedDialog::EnterSpeed(std::size_t edit, const std::string& text) {
 void SpeedDialog::Confirm(const std::vector<std::string>& texts) {
     std::vector<std::uint16_t> raws;
     for (std::size_t k = 0; k < registers_.editCount; ++k) {
-        const std::optional<std::uint16_t> raw = SpeedEntry(texts.at(k), view_);
+        const std::optional<std::uint16_t> raw =
+            SpeedEntry(texts.at(k), FirstParameterIn(registers_.firstWord + k)->caption, view_);
         if (!raw) return;
         raws.push_back(*raw);
     }

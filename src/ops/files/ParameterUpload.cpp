@@ -37,6 +37,15 @@ OperatorText MismatchReport(const std::vector<UploadMismatch>& mismatches, const
     return report;
 }
 
+// "上传中断: 已写入 5/24" and "停在: 加速时间", the register of the write that got no good reply.
+OperatorText InterruptionReport(int writesEchoed) {
+    OperatorText report(QT_TRANSLATE_NOOP("OperatorText", "上传中断: 已写入 %1/%2"));
+    report.Arg(std::to_string(writesEchoed)).Arg(std::to_string(UploadCount));
+    const ParameterInfo* stoppedAt = FirstParameterIn(UploadTable[static_cast<std::size_t>(writesEchoed)].word);
+    report.AddLine(OperatorText(QT_TRANSLATE_NOOP("OperatorText", "停在: %1")).Arg(OperatorText::CaptionName(stoppedAt->caption)));
+    return report;
+}
+
 }  // namespace
 
 ParameterUpload::ParameterUpload(OperatorLink& link, ParameterImage& image, OperatorView& view)
@@ -44,7 +53,15 @@ ParameterUpload::ParameterUpload(OperatorLink& link, ParameterImage& image, Oper
 
 void ParameterUpload::Upload(const ParameterImage& source, UploadOptions options, Repetitions repetitions,
                              OperationEnd end) {
+    Start(source, image_, options, repetitions, std::move(end));
+}
+
+void ParameterUpload::Start(const ParameterImage& source, const ParameterImage& held, UploadOptions options,
+                            Repetitions repetitions, OperationEnd end) {
     source_ = &source;
+    held_ = held;
+    echoed_ = 0;
+    readBack_ = false;
     options_ = options;
     repetitions_ = repetitions;
     end_ = std::move(end);
@@ -67,7 +84,7 @@ void ParameterUpload::Upload(const ParameterImage& source, UploadOptions options
             refused.end = OperationResult::End::Refused;
             Finish(refused);
         },
-        [this](const OperationResult& result) { Finish(result); });
+        [this](const OperationResult& result) { Interrupted(result); });
 }
 
 void ParameterUpload::UploadNextParameter() {
@@ -82,7 +99,11 @@ void ParameterUpload::UploadNextParameter() {
     view_.SetProgress(GaugeMaximum * uploadIndex / UploadCount);
     link_.SendRepeated(
         chain_, WriteRequest(entry.address, written_[entry.word]), repetitions_,
-        [this](const Outcome&) { UploadNextParameter(); }, [this](const OperationResult& result) { Finish(result); });
+        [this](const Outcome&) {
+            ++echoed_;
+            UploadNextParameter();
+        },
+        [this](const OperationResult& result) { Interrupted(result); });
 }
 
 // The block read back is in the image and on show: the driver's values are what the operator
@@ -91,10 +112,11 @@ void ParameterUpload::AfterWrites() {
     if (!options_.verify && !options_.save) return Finish(OperationResult{});
     link_.SendRepeated(
         chain_, ReadRequest(BlockStart, BlockWords), repetitions_, [this](const Outcome&) { Verified(); },
-        [this](const OperationResult& result) { Finish(result); });
+        [this](const OperationResult& result) { Interrupted(result); });
 }
 
 void ParameterUpload::Verified() {
+    readBack_ = true;
     if (!link_.IsCurrent(chain_)) return;
     OperationResult result;
     if (options_.verify) result.mismatches = VerifyUpload(written_, image_);
@@ -109,7 +131,33 @@ void ParameterUpload::Verified() {
             result.saved = true;
             Finish(result);
         },
-        [this](const OperationResult& failed) { Finish(failed); });
+        [this](const OperationResult& failed) { Interrupted(failed); });
+}
+
+// After a write without a good reply the block is read once, unless the port is gone; without
+// it the image is the one before the upload with the echoed writes.
+void ParameterUpload::Interrupted(OperationResult result) {
+    result.writesEchoed = echoed_;
+    if (readBack_) return Finish(result);
+    for (std::size_t k = 0; k < static_cast<std::size_t>(echoed_); ++k)
+        held_[UploadTable[k].word] = written_[UploadTable[k].word];
+    image_ = held_;
+    const OutcomeKind failure = result.failure.kind;
+    const bool portThere = failure != OutcomeKind::NotSent && failure != OutcomeKind::LineLost;
+    if (result.failedRequest.function == WriteSingleRegister && portThere) {
+        link_.Send(
+            chain_, ReadRequest(BlockStart, BlockWords),
+            [this, result, chain = chain_](const Outcome&) {
+                if (link_.IsCurrent(chain)) Finish(result);
+            },
+            [this, result](const Outcome&) {
+                view_.ShowImage();
+                Finish(result);
+            });
+        return;
+    }
+    view_.ShowImage();
+    Finish(result);
 }
 
 void ParameterUpload::Finish(const OperationResult& result) {
@@ -117,6 +165,7 @@ void ParameterUpload::Finish(const OperationResult& result) {
 }
 
 void ParameterUpload::LoadAndUpload(const std::filesystem::path& path) {
+    const ParameterImage held = image_;
     const FileResult loaded = LoadParameterFile(path, image_);
     if (!loaded.ok) {
         view_.ShowMessage(OperatorText(QT_TRANSLATE_NOOP("OperatorText", "参数文件装载失败: %1")).Arg(ReasonText(loaded)));
@@ -124,7 +173,7 @@ void ParameterUpload::LoadAndUpload(const std::filesystem::path& path) {
     }
     view_.ShowSettings();
     view_.SetProgress(0);
-    Upload(image_, UploadOptions{}, {}, [this](const OperationResult& result) { ReportToWindow(result); });
+    Start(image_, held, UploadOptions{}, {}, [this](const OperationResult& result) { ReportToWindow(result); });
 }
 
 // A read-back that gets no good reply is a time-out, whether or not a byte came.
@@ -134,9 +183,14 @@ void ParameterUpload::ReportToWindow(const OperationResult& result) {
     case OperationResult::End::Refused:
         return;
     case OperationResult::End::Mismatch:
-        view_.ShowMessage(MismatchReport(result.mismatches, written_, image_));
+        view_.ShowWarning(MismatchReport(result.mismatches, written_, image_));
         return;
     case OperationResult::End::NoGoodReply:
+        if (result.writesEchoed < UploadCount) {
+            view_.ShowWarning(InterruptionReport(result.writesEchoed));
+            view_.SetProgress(0);
+            return;
+        }
         if (result.failedRequest.function == ReadHoldingRegisters && result.failure.kind != OutcomeKind::NotSent)
             link_.ReportTimeout();
         else

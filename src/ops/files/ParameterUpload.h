@@ -3,7 +3,9 @@
 // driver: one single-register write at a time, each sent when the driver has echoed the one
 // before, with the progress on the gauge. An echo only says that a write arrived, not what the
 // driver kept, so the upload ends with a read of the block that shows whether every value stuck,
-// and may save to EEPROM after it.
+// and may save to EEPROM after it. An upload that gets no good reply leaves in the image what the
+// driver holds: the block read back when the port is still there, else the image as it was before
+// the upload with the writes the driver echoed; never a value the driver did not get.
 
 #include <array>
 #include <cstdint>
@@ -63,12 +65,13 @@ public:
     // The operation, for either front end: the upload table's registers written from `source`,
     // each value taken when its entry is sent and each write after the echo of the one before,
     // repeated as `repetitions` allows; then as `options` ask. The gauge follows the writes.
-    // `source` must outlive the upload.
+    // `source` must outlive the upload. The image holds what the driver holds when it starts.
     void Upload(const ParameterImage& source, UploadOptions options, Repetitions repetitions, OperationEnd end);
 
     // The window's acts.
     // "从文件装载" once a file is chosen: loads it (on failure shows why and stops), shows the
-    // settings and uploads the image, verified.
+    // settings and uploads the image, verified. An interrupted upload says how far it got and
+    // which register it stopped at: "上传中断: 已写入 5/24" "停在: 加速时间".
     void LoadAndUpload(const std::filesystem::path& path);
     // "保存参数到文件" once a name is chosen; shows why when the save fails.
     void SaveToFile(const std::filesystem::path& path);
@@ -76,11 +79,15 @@ public:
     int uploadIndex = 0;  // entries sent, 0 to 24
 
 private:
+    void Start(const ParameterImage& source, const ParameterImage& held, UploadOptions options,
+               Repetitions repetitions, OperationEnd end);
     // Sends the entry at uploadIndex; its echo sends the next. Another act of the operator ends
     // the upload after the entry on the line.
     void UploadNextParameter();
     void AfterWrites();
     void Verified();
+    // No good reply before the block was read back: the image goes back to what the driver holds.
+    void Interrupted(OperationResult result);
     void Finish(const OperationResult& result);
     void ReportToWindow(const OperationResult& result);
 
@@ -93,6 +100,9 @@ private:
     Repetitions repetitions_;
     OperationEnd end_;
     ParameterImage written_{};  // the uploaded words as they were sent
+    ParameterImage held_{};     // the image when the upload began: what the driver held
+    int echoed_ = 0;            // writes the driver echoed
+    bool readBack_ = false;     // the block read after the writes is in the image
 };
 
 }  // namespace bldcfg

@@ -68,9 +68,8 @@ bool DriverProbe::HeardReply() const {
 
 // Off and on again, so that the period always starts now, whatever the timer did before.
 void DriverProbe::RestartTimer(std::chrono::microseconds period) {
-    const auto milliseconds = (period.count() + 999) / 1000;  // a timer that never fires early
     replyTimer_.SetEnabled(false);
-    replyTimer_.SetInterval(static_cast<int>(std::max<long long>(milliseconds, 1)));
+    replyTimer_.SetInterval(static_cast<int>(TimerPeriod(period).count()));
     replyTimer_.SetEnabled(true);
 }
 

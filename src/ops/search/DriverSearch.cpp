@@ -5,19 +5,32 @@ namespace bldcfg {
 DriverSearch::DriverSearch(SerialLine& line, ReplyTimer& replyTimer, OperatorView& view)
     : scan(line, replyTimer), view_(view) {
     scan.setBaudRate = [this](unsigned baud) { return setBaudRate && setBaudRate(baud); };
+    scan.onFound = [this](const FoundDriver& driver) {
+        if (onFound) onFound(driver);
+        if (extent_ == SearchExtent::FirstDriver) scan.Stop();
+    };
     scan.onFinished = [this](ScanEnd end) {
         end_ = end;
         if (onScanEnded) onScanEnded();
     };
 }
 
-void DriverSearch::Start(const ScanPlan& plan, unsigned portBaud) {
+void DriverSearch::Start(unsigned portBaud, SearchExtent extent) {
     portBaud_ = portBaud;
+    extent_ = extent;
+    picked_.reset();
     scan.Start(plan);
+}
+
+void DriverSearch::Pick(std::size_t index) {
+    if (!Running() || index >= scan.Found().size()) return;
+    picked_ = index;
+    scan.Stop();
 }
 
 std::optional<FoundDriver> DriverSearch::Chosen() const {
     const std::vector<FoundDriver>& found = scan.Found();
+    if (picked_) return found[*picked_];
     if (found.size() == 1) return found.front();
     if (found.empty() || !pickDriver) return std::nullopt;
     const int picked = pickDriver(found);

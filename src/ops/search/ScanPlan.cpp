@@ -49,6 +49,10 @@ ProbeTiming ProbeTimingFor(unsigned baud, std::chrono::milliseconds turnaround) 
     return {gap, silence, silence + LineTime(ReplyBits - BitsPerCharacter, baud), request + firstByte};
 }
 
+std::chrono::milliseconds TimerPeriod(std::chrono::microseconds wait) {
+    return std::max(std::chrono::ceil<std::chrono::milliseconds>(wait), std::chrono::milliseconds{1});
+}
+
 ScanPlan::ScanPlan(const std::vector<unsigned>& bauds, AddressRange addresses, std::chrono::milliseconds turnaround)
     : turnaround_(turnaround) {
     for (unsigned baud : bauds) CheckBaudRate(baud, std::to_string(baud));
@@ -70,6 +74,18 @@ ScanPlan::ScanPlan(const std::vector<unsigned>& bauds, AddressRange addresses, s
 std::chrono::microseconds ScanPlan::LineLimitedTime() const {
     std::chrono::microseconds sum{0};
     for (const ScanStep& step : steps_) sum += TimingFor(step.baud).lineLimited;
+    return sum;
+}
+
+std::chrono::microseconds ScanPlan::SilentLineTime() const {
+    std::chrono::microseconds sum{0};
+    unsigned baud = 0;
+    for (const ScanStep& step : steps_) {
+        const ProbeTiming timing = TimingFor(step.baud);
+        if (step.baud != baud) sum += TimerPeriod(timing.interFrameGap);
+        baud = step.baud;
+        sum += TimerPeriod(timing.silence);
+    }
     return sum;
 }
 

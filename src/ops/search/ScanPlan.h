@@ -28,6 +28,9 @@ struct AddressRange {
     std::uint8_t last = LastSlaveAddress;
 };
 
+// Whether a search ends with the first driver that answers or goes through the whole plan.
+enum class SearchExtent { FirstDriver, WholeRange };
+
 struct ScanStep {
     unsigned baud;
     std::uint8_t address;
@@ -61,6 +64,10 @@ struct ProbeTiming {
 
 ProbeTiming ProbeTimingFor(unsigned baud, std::chrono::milliseconds turnaround);
 
+// The reply timer's period for a probe's wait: whole milliseconds, rounded up so that the timer
+// never fires early, and at least one.
+std::chrono::milliseconds TimerPeriod(std::chrono::microseconds wait);
+
 class ScanOptionError : public std::invalid_argument {
 public:
     using std::invalid_argument::invalid_argument;
@@ -78,6 +85,10 @@ public:
     ProbeTiming TimingFor(unsigned baud) const { return ProbeTimingFor(baud, turnaround_); }
     // The sum of every probe's line-limited time.
     std::chrono::microseconds LineLimitedTime() const;
+    // How long the scan takes on a line where nothing answers: every probe's silence, and the
+    // inter-frame gap before the first probe at each rate, each as the timer waits it. The
+    // search of the whole range announces it.
+    std::chrono::microseconds SilentLineTime() const;
 
 private:
     std::vector<ScanStep> steps_;

@@ -64,7 +64,7 @@ TEST(DriveCommands, FramesOnTheWire) {
 TEST_F(DriveCommandsTest, ReadAllWithThePortClosedOnlyShowsTheMessage) {
     commands.retryCount = 7;
     commands.ReadDriver(true);
-    EXPECT_EQ(view.messages, std::vector<std::string>{"请连接伺服驱动器，并选择与之相连的串口打开!"});
+    EXPECT_EQ(view.messages, std::vector<std::string>{"请连接直流无刷驱动器，并选择与之相连的串口打开!"});
     EXPECT_TRUE(line.sent.empty());
     EXPECT_FALSE(master.Busy());
     EXPECT_TRUE(view.gauge.empty());
@@ -115,17 +115,29 @@ TEST_F(DriveCommandsTest, RepetitionsOfEarlierReadAllsCountAgainstLaterOnes) {
     EXPECT_EQ(line.sent.size(), 1u + 47u);
 }
 
-// With a search at hand, the give-up asks whether to search instead; any answer but 搜索 leaves
-// everything as the time-out message does.
+// With a search at hand, the give-up asks whether to search, up to the first driver or through
+// the whole range, whose time it tells; any other answer leaves everything as the time-out
+// message does.
 TEST_F(DriveCommandsTest, GiveUpOffersTheSearchWhenTheProgramHasOne) {
-    const std::string question = "通信超时\n未收到驱动器应答。是否自动搜索波特率和终端号?";
+    const std::string question = "通信超时\n未收到驱动器应答。是否自动搜索波特率和终端号?\n"
+                                 "搜索在找到第一个驱动器时停止；全部搜索最长约需 68 秒。";
     std::vector<int> gaugeAtSearch;
-    commands.searchDriver = [&] { gaugeAtSearch.push_back(view.Gauge()); };
-    struct Case { int answer; std::size_t searches; };
-    for (const Case c : {Case{1, 0}, Case{-1, 0}, Case{0, 1}}) {
+    std::vector<SearchExtent> extents;
+    commands.searchDriver = [&](SearchExtent extent) {
+        gaugeAtSearch.push_back(view.Gauge());
+        extents.push_back(extent);
+    };
+    commands.wholeSearchTime = [] { return std::chrono::microseconds(67'000'001); };
+    struct Case {
+        int answer;
+        std::vector<SearchExtent> extents;
+    };
+    for (const Case& c : {Case{2, {}}, Case{-1, {}}, Case{0, {SearchExtent::FirstDriver}},
+                          Case{1, {SearchExtent::WholeRange}}}) {
         SCOPED_TRACE(c.answer);
         view.questions.clear();
         gaugeAtSearch.clear();
+        extents.clear();
         view.answer = c.answer;
         commands.ReadDriver(false);
         for (int timeout = 1; timeout <= 51; ++timeout) TimeOut();
@@ -133,9 +145,9 @@ TEST_F(DriveCommandsTest, GiveUpOffersTheSearchWhenTheProgramHasOne) {
         EXPECT_EQ(view.Gauge(), 0);
         EXPECT_FALSE(master.Busy());
         EXPECT_EQ(commands.retryCount, 0);
-        EXPECT_EQ(gaugeAtSearch.size(), c.searches);
+        EXPECT_EQ(extents, c.extents);
+        EXPECT_EQ(gaugeAtSearch, std::vector<int>(c.extents.size(), 0));
     }
-    EXPECT_EQ(gaugeAtSearch, std::vector<int>{0});
     EXPECT_TRUE(view.messages.empty());
 
     // A port that refuses the repetition has no line to search: the plain message.

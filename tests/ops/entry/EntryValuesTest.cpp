@@ -16,12 +16,13 @@ TEST(KeyFilter, DigitsBackspaceEnterAndThePointWhereAllowed) {
 
 TEST(SpeedEntry, ConvertsAndRefusesWhatDoesNotFit) {
     testing::FakeView view;
-    EXPECT_EQ(SpeedEntry("1000", view), 1667);
-    EXPECT_EQ(SpeedEntry("39321", view), 65535);
-    EXPECT_EQ(SpeedEntry("39322", view), std::nullopt);
-    EXPECT_EQ(SpeedEntry("-1", view), std::nullopt);
-    EXPECT_EQ(view.messages, std::vector<std::string>(2, "输入值超出范围(0 ~ 39321)"));
-    EXPECT_THROW(SpeedEntry("", view), ConversionError);
+    EXPECT_EQ(SpeedEntry("1000", "内部给定：", view), 1667);
+    EXPECT_EQ(SpeedEntry("39321", "内部给定：", view), 65535);
+    EXPECT_EQ(SpeedEntry("39322", "内部给定：", view), std::nullopt);
+    EXPECT_EQ(SpeedEntry("-1", "内部给定：", view), std::nullopt);
+    EXPECT_EQ(view.messages, std::vector<std::string>(2, "内部给定: 输入值超出范围(0 ~ 39321)"))
+        << "the caption without its colon";
+    EXPECT_THROW(SpeedEntry("", "内部给定：", view), ConversionError);
 }
 
 // The result that the window turns into its messages and the command line into its own.

@@ -127,17 +127,17 @@ struct RefusedCase {
 
 TEST(ParameterEntry, ValueThatDoesNotFitItsRegisterIsRefusedNotWrapped) {
     const RefusedCase cases[] = {
-        {EntryField::SpeedKp, "70000", "输入值超出范围(0 ~ 65535)"},
-        {EntryField::CurrentLimitGain, "65536", "输入值超出范围(0 ~ 65535)"},
-        {EntryField::SpeedKi, "-1", "输入值超出范围(0 ~ 65535)"},
-        {EntryField::SpeedLimit, "39322", "输入值超出范围(0 ~ 39321)"},
-        {EntryField::ThresholdSpeed, "-1", "输入值超出范围(0 ~ 39321)"},
-        {EntryField::OverCurrentTime, "131072", "输入值超出范围(0 ~ 131071)"},
-        {EntryField::OverCurrentTime, "-1", "输入值超出范围(0 ~ 131071)"},
-        {EntryField::AccelTime, "6553.6", "输入值超出范围(0 ~ 6553.5)"},
-        {EntryField::DecelTime, "1e300", "输入值超出范围(0 ~ 6553.5)"},
-        {EntryField::CurrentLimit, "655.36", "输入值超出范围(0 ~ 655.35)"},  // model without a cap
-        {EntryField::CurrentLimit, "-0.01", "输入值超出范围(0 ~ 655.35)"},
+        {EntryField::SpeedKp, "70000", "速度比例: 输入值超出范围(0 ~ 65535)"},
+        {EntryField::CurrentLimitGain, "65536", "限流增益: 输入值超出范围(0 ~ 65535)"},
+        {EntryField::SpeedKi, "-1", "速度积分: 输入值超出范围(0 ~ 65535)"},
+        {EntryField::SpeedLimit, "39322", "速度限制: 输入值超出范围(0 ~ 39321)"},
+        {EntryField::ThresholdSpeed, "-1", "门限速度: 输入值超出范围(0 ~ 39321)"},
+        {EntryField::OverCurrentTime, "131072", "过流时间: 输入值超出范围(0 ~ 131071)"},
+        {EntryField::OverCurrentTime, "-1", "过流时间: 输入值超出范围(0 ~ 131071)"},
+        {EntryField::AccelTime, "6553.6", "加速时间: 输入值超出范围(0 ~ 6553.5)"},
+        {EntryField::DecelTime, "1e300", "减速时间: 输入值超出范围(0 ~ 6553.5)"},
+        {EntryField::CurrentLimit, "655.36", "电流限制: 输入值超出范围(0 ~ 655.35)"},  // model without a cap
+        {EntryField::CurrentLimit, "-0.01", "电流限制: 输入值超出范围(0 ~ 655.35)"},
     };
     for (const RefusedCase& c : cases) {
         SCOPED_TRACE(c.text);

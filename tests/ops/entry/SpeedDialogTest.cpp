@@ -56,7 +56,7 @@ TEST_F(SpeedDialogTest, EnterAcceptsUpTo39321AndRefusesMore) {
 
     dialog.EnterSpeed(0, "39322");
     EXPECT_EQ(line.sent.size(), 1u);
-    EXPECT_EQ(view.messages, std::vector<std::string>{"输入值超出范围(0 ~ 39321)"});
+    EXPECT_EQ(view.messages, std::vector<std::string>{"对应的最高转速: 输入值超出范围(0 ~ 39321)"});
     Receive(Hex("01 06 80 0D FF FF 30 79"));  // the echo of the accepted entry
     EXPECT_EQ(image[AnalogPwmMaxSpeed], 65535);
 
@@ -138,7 +138,7 @@ TEST_F(SpeedDialogTest, OneBadEntryInAMultiSpeedConfirmStoresAndSendsNothing) {
 
         texts[bad] = "39322";
         Dialog(DecodedSegmentSpeeds).Confirm(texts);
-        EXPECT_EQ(view.messages, std::vector<std::string>{"输入值超出范围(0 ~ 39321)"});
+        EXPECT_EQ(view.messages, std::vector<std::string>{"第" + std::to_string(bad) + " 段速: 输入值超出范围(0 ~ 39321)"});
 
         texts[bad] = "";
         EXPECT_THROW(Dialog(DecodedSegmentSpeeds).Confirm(texts), ConversionError);

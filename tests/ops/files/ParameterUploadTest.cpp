@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -108,6 +109,7 @@ TEST_F(Upload, ReadBackReportsEverySettingThatDidNotStick) {
                                                       "输入选择: 写入 PWM输入, 读回 模拟输入\n"
                                                       "速度限制: 写入 3000 RPM, 读回 600 RPM\n"
                                                       "门限速度: 写入 300 RPM, 读回 150 RPM"});
+    EXPECT_EQ(view.warnings, view.messages) << "with the warning icon";
     EXPECT_EQ(image, held) << "what the driver holds";
     EXPECT_EQ(view.displays, 1);
     EXPECT_EQ(view.Gauge(), 100);
@@ -121,13 +123,81 @@ TEST_F(Upload, ReadBackWithoutAReplyTimesOut) {
         SCOPED_TRACE(baud);
         view.messages.clear();
         master.SetBaudRate(baud);
+        const ParameterImage before = image;
         UploadUntilTheReadBack(FileImage());
         EXPECT_EQ(timer.after, timeout);
         TimeOut();
         EXPECT_EQ(view.messages, std::vector<std::string>{"通信超时"});
         EXPECT_EQ(view.Gauge(), 0);
         EXPECT_FALSE(master.Busy());
-        EXPECT_EQ(image, FileImage());
+        for (std::size_t word = 0; word < BlockWords; ++word) {
+            const bool uploaded = std::any_of(UploadTable.begin(), UploadTable.end(),
+                                              [&](const UploadEntry& entry) { return entry.word == word; });
+            EXPECT_EQ(image[word], uploaded ? FileImage()[word] : before[word])
+                << word << ": the echoed writes, and the rest as it was before the file";
+        }
+    }
+}
+
+// An upload interrupted after n echoed writes says so and names the register of the next one;
+// the fields then show what the driver holds: the block read back while the port is there, else
+// the image from before the file with the echoed writes. The file's other values never stay.
+TEST_F(Upload, InterruptedUploadSaysHowFarItGotAndShowsWhatTheDriverHolds) {
+    const ParameterImage driverBefore = testing::ImageFrom(0x0100);
+    ParameterImage afterEchoes[3] = {driverBefore, driverBefore, driverBefore};
+    for (std::size_t k = 0; k < 23; ++k) {
+        const Register word = UploadTable[k].word;
+        if (k < 5) afterEchoes[1][word] = FileImage()[word];
+        afterEchoes[2][word] = FileImage()[word];
+    }
+    struct Case {
+        int echoed;
+        const char* message;
+        const ParameterImage& held;  // the driver's block after the echoed writes
+    };
+    const Case cases[] = {
+        {0, "上传中断: 已写入 0/24\n停在: 限流增益", afterEchoes[0]},
+        {5, "上传中断: 已写入 5/24\n停在: 对应的最高转速", afterEchoes[1]},
+        {23, "上传中断: 已写入 23/24\n停在: 门限速度", afterEchoes[2]},
+    };
+    enum class Failure { NoReplyThenReadBack, NoReplyAndNoReadBack, PortGone };
+    for (const Failure failure : {Failure::NoReplyThenReadBack, Failure::NoReplyAndNoReadBack, Failure::PortGone}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << "failure " << static_cast<int>(failure) << ", " << c.echoed << " echoed");
+            image = driverBefore;
+            view = {};
+            line.sent.clear();
+            line.open = true;
+            upload.LoadAndUpload(file);
+            EXPECT_EQ(image, FileImage()) << "the file's values on show while the upload runs";
+            for (int k = 0; k < c.echoed; ++k) Echo();
+            ASSERT_EQ(line.sent.size(), static_cast<std::size_t>(c.echoed + 1));
+            const int displays = view.displays;
+            switch (failure) {
+            case Failure::NoReplyThenReadBack:
+                TimeOut();
+                ASSERT_EQ(line.sent.back(), ReadBlock) << "the block is read back";
+                Answer(ReadReply(c.held));
+                break;
+            case Failure::NoReplyAndNoReadBack:
+                TimeOut();
+                ASSERT_EQ(line.sent.back(), ReadBlock);
+                TimeOut();
+                break;
+            case Failure::PortGone:
+                line.open = false;
+                master.LineLost();
+                Rest();
+                EXPECT_NE(line.sent.back(), ReadBlock) << "no read on a port that is gone";
+                break;
+            }
+            EXPECT_FALSE(master.Busy());
+            EXPECT_EQ(view.warnings, std::vector<std::string>{c.message});
+            EXPECT_EQ(view.messages, view.warnings);
+            EXPECT_EQ(view.Gauge(), 0);
+            EXPECT_GT(view.displays, displays) << "the fields show the image";
+            EXPECT_EQ(image, c.held);
+        }
     }
 }
 
@@ -186,10 +256,11 @@ TEST_F(Upload, ValueIsTakenFromTheImageWhenItsEntryIsSent) {
 TEST_F(Upload, ClosedPortLoadsAndShowsButStopsAtTheFirstStep) {
     line.open = false;
     upload.LoadAndUpload(file);
-    EXPECT_EQ(image, FileImage());
     EXPECT_EQ(view.settingsDisplays, 1);
     EXPECT_TRUE(line.sent.empty());
-    EXPECT_EQ(view.gauge, (std::vector<int>{0, 4}));
+    EXPECT_EQ(view.gauge, (std::vector<int>{0, 4, 0}));
+    EXPECT_EQ(view.messages, std::vector<std::string>{"上传中断: 已写入 0/24\n停在: 限流增益"});
+    EXPECT_EQ(image, ParameterImage{}) << "nothing was written";
 }
 
 TEST_F(Upload, RefusedLoadTellsWhyAndChangesNothing) {

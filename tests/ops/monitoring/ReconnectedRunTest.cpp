@@ -72,7 +72,7 @@ TEST_F(ReconnectedRunTest, RecordingGoesOnInTheSameFileAfterAReconnectedRow) {
     EXPECT_EQ(Lines(file).size(), 5u);
 
     line.open = true;
-    recovery.Reconnected();
+    recovery.Reconnected(1, 115200);  // as before the loss
     EXPECT_TRUE(schedule.IsRunning());
     Sample();
     Sample();
@@ -101,7 +101,7 @@ TEST_F(ReconnectedRunTest, ResumesWithoutARecording) {
     line.open = false;
     recovery.DeviceLost();
     line.open = true;
-    recovery.Reconnected();
+    recovery.Reconnected(1, 115200);  // as before the loss
     Sample();
     EXPECT_EQ(schedule.Status().samples, 2);
     EXPECT_EQ(recorder.Rows(), 0);

@@ -37,7 +37,8 @@ struct Search : ::testing::Test {
             return pick;
         };
         search.useDriver = [this](const FoundDriver& driver) { used.push_back(driver); };
-        search.Start(ScanPlan({9600, 19200}, {5, 5}), 4800);
+        search.plan = ScanPlan({9600, 19200}, {5, 5});
+        search.Start(4800, SearchExtent::WholeRange);
     }
     // Lets the probe at `index` go out, then answers it or lets it end silent.
     void Probe(std::size_t index, bool answer) {
@@ -74,7 +75,7 @@ TEST_F(Search, TheOperatorPicksAmongSeveral) {
         rates.clear();
         line.sent.clear();
         pick = choice;
-        search.Start(ScanPlan({9600, 19200}, {5, 5}), 4800);
+        search.Start(4800, SearchExtent::WholeRange);
         Probe(0, true);
         Probe(1, true);
         Finish();
@@ -108,7 +109,7 @@ TEST_F(Search, WithoutADriverThePortGoesBackToItsRate) {
         view.messages.clear();
         rates.clear();
         portTakesRates = true;
-        search.Start(ScanPlan({9600, 19200}, {5, 5}), 4800);
+        search.Start(4800, SearchExtent::WholeRange);
         Probe(0, false);
         c.end();
         Finish();
@@ -116,6 +117,64 @@ TEST_F(Search, WithoutADriverThePortGoesBackToItsRate) {
         EXPECT_EQ(rates.back(), 4800u);
         EXPECT_EQ(view.messages, c.messages);
     }
+}
+
+// "搜索" ends with the first driver that answers and uses it; "全部搜索" goes on to the end and
+// offers a pick when several answered. Address 5 answers at the rates marked.
+TEST_F(Search, StopsAtTheFirstDriverUnlessTheWholeRangeWasAsked) {
+    struct Case {
+        const char* name;
+        SearchExtent extent;
+        std::vector<bool> answers;  // at 9600, at 19200
+        std::size_t probes;
+        std::vector<unsigned> usedRates;
+        std::vector<std::size_t> offered;
+        std::vector<std::string> messages;
+    };
+    pick = 1;
+    const Case cases[] = {
+        {"no driver, first", SearchExtent::FirstDriver, {false, false}, 2, {}, {}, {NoneFound}},
+        {"no driver, whole", SearchExtent::WholeRange, {false, false}, 2, {}, {}, {NoneFound}},
+        {"one driver, first", SearchExtent::FirstDriver, {false, true}, 2, {19200}, {}, {}},
+        {"one driver, whole", SearchExtent::WholeRange, {true, false}, 2, {9600}, {}, {}},
+        {"two drivers, first", SearchExtent::FirstDriver, {true, true}, 1, {9600}, {}, {}},
+        {"two drivers, whole", SearchExtent::WholeRange, {true, true}, 2, {19200}, {2}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        line.sent.clear();
+        used.clear();
+        offered.clear();
+        view.messages.clear();
+        search.Start(4800, c.extent);
+        for (std::size_t i = 0; i < c.answers.size(); ++i) Probe(i, c.answers[i]);
+        Finish();
+        EXPECT_EQ(line.sent.size(), c.probes);
+        std::vector<unsigned> usedRates;
+        for (const FoundDriver& driver : used) usedRates.push_back(driver.baud);
+        EXPECT_EQ(usedRates, c.usedRates);
+        EXPECT_EQ(offered, c.offered);
+        EXPECT_EQ(view.messages, c.messages);
+    }
+}
+
+// A driver found can be taken at once while the whole range is searched: the scan stops there.
+TEST_F(Search, ADriverFoundCanBeTakenWhileTheSearchGoesOn) {
+    std::vector<std::size_t> shown;
+    search.onFound = [&](const FoundDriver&) { shown.push_back(search.scan.Found().size()); };
+    search.Start(4800, SearchExtent::WholeRange);
+    search.Pick(0);
+    EXPECT_TRUE(search.Running()) << "nothing found yet to take";
+    Probe(0, true);
+    EXPECT_EQ(shown, std::vector<std::size_t>{1});
+    ASSERT_TRUE(search.Running());
+    search.Pick(0);
+    EXPECT_FALSE(search.Running());
+    search.Conclude();
+    ASSERT_EQ(used.size(), 1u);
+    EXPECT_EQ(used[0].baud, 9600u);
+    EXPECT_EQ(line.sent.size(), 1u);
+    EXPECT_TRUE(offered.empty());
 }
 
 TEST_F(Search, AStoppedSearchUsesTheDriverItFound) {

@@ -103,6 +103,17 @@ TEST(ScanPlan, LineLimitedTimeIsTheSumOfTheProbes) {
     EXPECT_EQ(ScanPlan().LineLimitedTime().count(), 148598905);       // 247 x 601615
 }
 
+// What the whole search announces: each probe's silence, and the gap before the first probe at
+// each rate, in whole milliseconds as the timer waits them. At 1200 baud a silence is 66667 +
+// 50000 + 8334 + 10000 µs, 136 ms, and the gap 29167 µs, 30 ms; at 9600 70 ms and 4 ms. The
+// tiers put every address at a new rate.
+TEST(ScanPlan, SilentLineTimeIsEverySilenceAndAGapAtEachRate) {
+    EXPECT_EQ(ScanPlan({1200}, {1, 1}).SilentLineTime(), 30ms + 136ms);
+    EXPECT_EQ(ScanPlan({1200}, {3, 5}).SilentLineTime(), 30ms + 3 * 136ms);
+    EXPECT_EQ(ScanPlan({9600, 1200}, {1, 2}).SilentLineTime(), 2 * (4ms + 70ms) + 2 * (30ms + 136ms));
+    EXPECT_EQ(ScanPlan(std::vector<unsigned>{}).SilentLineTime(), 0ms);
+}
+
 TEST(ScanPlan, ParsesBaudLists) {
     EXPECT_EQ(ParseBaudList("9600"), std::vector<unsigned>{9600});
     EXPECT_EQ(ParseBaudList("115200,1200,56000"), (std::vector<unsigned>{115200, 1200, 56000}));
