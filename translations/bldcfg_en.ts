@@ -19,7 +19,7 @@
         <source>通信超时
 未收到驱动器应答。是否自动搜索波特率和终端号?</source>
         <translation>Communication timeout
-No reply from the driver. Search for its baud rate and slave ID?</translation>
+No reply from the driver. Search for its baud rate and address?</translation>
     </message>
     <message>
         <source>搜索</source>
@@ -35,11 +35,11 @@ No reply from the driver. Search for its baud rate and slave ID?</translation>
     </message>
     <message>
         <source>未找到驱动器。波特率和终端号未改变。</source>
-        <translation>No driver found. Baud rate and slave ID are unchanged.</translation>
+        <translation>No driver found. Baud rate and address are unchanged.</translation>
     </message>
     <message>
         <source>搜索中断，未找到驱动器。波特率和终端号未改变。</source>
-        <translation>Search stopped, no driver found. Baud rate and slave ID are unchanged.</translation>
+        <translation>Search stopped, no driver found. Baud rate and address are unchanged.</translation>
     </message>
     <message>
         <source>输入值超出范围(0 ~ %1)</source>
@@ -387,7 +387,7 @@ Max speed:</translation>
     <name>bldcfg::DriverScanDialog</name>
     <message>
         <source>波特率 %1, 终端号 %2</source>
-        <translation>Baud %1, slave ID %2</translation>
+        <translation>Baud %1, address %2</translation>
     </message>
     <message>
         <source>搜索驱动器</source>
@@ -477,7 +477,7 @@ Max speed:</translation>
     </message>
     <message>
         <source>终端号：</source>
-        <translation>ID:</translation>
+        <translation>Address:</translation>
     </message>
     <message>
         <source>打开串口</source>
@@ -988,7 +988,7 @@ Add your user to the group dialout (sudo usermod -aG dialout $USER), log in agai
     </message>
     <message>
         <source>退出</source>
-        <translation>Exit</translation>
+        <translation>Cancel</translation>
     </message>
     <message>
         <source>默认转速:</source>
