@@ -19,6 +19,8 @@ public:
 
     // The load's drag while the motor turns, as the current that balances it, in 0.01 A.
     void SetLoadCurrent(int centiamps) { motor_.SetLoadCurrent(centiamps); }
+    // A blocked rotor: the current flows, the motor does not turn.
+    void SetStalled(bool stalled) { motor_.SetStalled(stalled); }
     // Duty of the PWM speed input, in 0.1 %; 1000 commands AnalogPwmMaxSpeed.
     void SetPwmDuty(unsigned permille) { pwmPermille_ = permille > 1000 ? 1000 : permille; }
 

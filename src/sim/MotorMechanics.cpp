@@ -12,6 +12,7 @@ constexpr double CurrentPerAcceleration = 40;
 }  // namespace
 
 void MotorMechanics::Step(double current) {
+    if (stalled_) return;
     const double drag = FrictionCurrent + loadCurrent_ + CurrentPerSpeedUnit * speed_;
     // At a standstill friction and load hold the motor until the current overcomes them.
     if (speed_ == 0 && current <= drag) return;

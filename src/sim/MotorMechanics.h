@@ -8,6 +8,8 @@ class MotorMechanics {
 public:
     // The load's drag while the motor turns, as the current that balances it.
     void SetLoadCurrent(int centiamps) { loadCurrent_ = centiamps; }
+    // A blocked rotor holds against any current.
+    void SetStalled(bool stalled) { stalled_ = stalled; }
 
     // One millisecond with `current` in the windings. The motor turns one way only: a braking
     // current slows it to a standstill and no further.
@@ -19,6 +21,7 @@ public:
 private:
     double speed_ = 0;
     int loadCurrent_ = 50;
+    bool stalled_ = false;
 };
 
 }  // namespace bldcfg

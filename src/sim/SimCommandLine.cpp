@@ -70,9 +70,9 @@ SimCommandLine ParseSimCommandLine(const std::vector<std::string>& args) {
             line.help = true;
             continue;
         }
-        if (name == "--version" || name == "--noise-at-other-baud") {
+        if (name == "--version" || name == "--noise-at-other-baud" || name == "--stalled") {
             if (hasValue) throw UsageError(name + " takes no value");
-            (name == "--version" ? line.version : pty.noiseAtOtherBaud) = true;
+            (name == "--version" ? line.version : name == "--stalled" ? driver.stalled : pty.noiseAtOtherBaud) = true;
             continue;
         }
         if (!hasValue) {
@@ -130,6 +130,8 @@ std::string SimUsage() {
            "                      byte-count; or clamp: keep a setting written above 1000 as\n"
            "                      1000 while echoing the request; with :N only the next N times\n"
            "  --seed N            seed of the supply voltage noise (default 1)\n"
+           "  --stalled           the rotor is blocked: the motor never turns, and a command\n"
+           "                      above 0 trips the over-current alarm after OverCurrentTime\n"
            "  --help              show this text\n"
            "  --version           show the version\n"
            "\n"

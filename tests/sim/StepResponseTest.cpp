@@ -186,6 +186,18 @@ TEST(StepResponse, ASmallCurrentLimitSlowsTheRise) {
     EXPECT_GT(Measure(Step(limited).speed).riseMs, 2 * Measure(Step(LoopSettings{}).speed).riseMs);
 }
 
+// A blocked rotor never turns; the loop winds up to CurrentLimit and the drive trips.
+TEST(StepResponse, AStalledRotorNeverTurnsAndTripsOverCurrent) {
+    DriverOptions stalled;
+    stalled.stalled = true;
+    RegisterModel model(stalled);
+    StartStep(model, LoopSettings{});
+    Trace trace;
+    Record(model, StepMs, trace);
+    EXPECT_EQ(*std::max_element(trace.speed.begin(), trace.speed.end()), 0);
+    EXPECT_EQ(model.Register(StatusWord) & 0x0008, 0x0008);
+}
+
 // The software disable brakes along DecelTime under the speed loop, then lets the motor go; an
 // alarm cuts the bridge at once and the motor coasts against friction and load.
 TEST(StepResponse, DisablingBrakesAndAnAlarmCoastsToAStandstill) {
