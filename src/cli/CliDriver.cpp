@@ -46,9 +46,12 @@ OperationResult CliDriver::Run(const std::function<void(OperationEnd end)>& oper
 
 OperationResult CliDriver::RunAnswered(const std::function<void(OperationEnd end)>& operation) {
     const OperationResult result = Run(operation);
-    if (result.end == OperationResult::End::NoGoodReply)
-        throw CliError(ExitCode::NoReply, FailureText(result, settings_, core_.master.ReplyTimeout(result.failedRequest)));
+    if (result.end == OperationResult::End::NoGoodReply) throw NoReplyError(result);
     return result;
+}
+
+CliError CliDriver::NoReplyError(const OperationResult& result) const {
+    return CliError(ExitCode::NoReply, FailureText(result, settings_, core_.master.ReplyTimeout(result.failedRequest)));
 }
 
 const ParameterImage& CliDriver::ReadBlock() {

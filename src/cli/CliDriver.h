@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include "cli/ExitCode.h"
 #include "serial/QtLineTimer.h"
 #include "serial/QtReplyTimer.h"
 #include "serial/QtSingleShotTimer.h"
@@ -45,6 +46,8 @@ public:
     OperationResult Run(const std::function<void(OperationEnd end)>& operation);
     // The same; an operation that got no good reply throws CliError(NoReply) naming what happened.
     OperationResult RunAnswered(const std::function<void(OperationEnd end)>& operation);
+    // The failure of an operation that got no good reply, naming what happened: exit code 2.
+    CliError NoReplyError(const OperationResult& result) const;
     // The block read into the image.
     const ParameterImage& ReadBlock();
 
