@@ -3,6 +3,7 @@
 // when it stayed near the target, and where it ended, from the samples captured after the target
 // was set.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -15,6 +16,8 @@ struct StepSample {
     int commandRpm = 0;
     int feedbackRpm = 0;
     std::uint16_t statusWord = 0;
+    // The registers as read, CommandSpeed to StatusWord.
+    std::array<std::uint16_t, 5> words{};
 };
 
 struct StepFigures {

@@ -11,7 +11,8 @@ namespace {
 constexpr std::uint16_t AlarmBits = (1u << AlarmBitCount) - 1;
 constexpr std::uint16_t InternalSetpoint = 2;  // InputMode: the speed command is InternalSpeed
 // CommandSpeed, FeedbackSpeed, HallState, InputState and StatusWord: one read.
-constexpr std::uint16_t SpeedSpanWords = StatusWord - CommandSpeed + 1;
+constexpr std::uint16_t SpeedSpanWords = std::tuple_size_v<decltype(StepSample::words)>;
+static_assert(SpeedSpanWords == StatusWord - CommandSpeed + 1);
 
 bool PortGone(const Outcome& outcome) {
     return outcome.kind == OutcomeKind::NotSent || outcome.kind == OutcomeKind::LineLost;
@@ -34,7 +35,8 @@ OperatorText StepEndText(StepEnd end) {
     return OperatorText::Plain("");
 }
 
-StepTest::StepTest(OperatorLink& link, SteadyClock now) : link_(link), now_(std::move(now)) {}
+StepTest::StepTest(OperatorLink& link, SteadyClock now, WallClock wallNow)
+    : link_(link), now_(std::move(now)), wallNow_(std::move(wallNow)) {}
 
 void StepTest::Start(const StepSettings& settings, Repetitions repetitions, StepEndHandler end) {
     if (Running()) return;
@@ -61,6 +63,7 @@ void StepTest::Start(const StepSettings& settings, Repetitions repetitions, Step
 }
 
 void StepTest::Prepare(const ParameterImage& block) {
+    result_.block = block;
     result_.loop = {block[SpeedKp], block[SpeedKi], block[AccelTime], block[DecelTime]};
     foundInputMode_ = block[InputMode];
     foundInternalSpeed_ = block[InternalSpeed];
@@ -114,7 +117,8 @@ void StepTest::ReadSpeeds(std::function<void(const StepSample& sample)> then) {
         [this, chain, then](const Outcome& reply) {
             if (!link_.IsCurrent(chain)) return;
             lastReply_ = now_();
-            const StepSample sample{0, RawToRpm(reply.words[0]), RawToRpm(reply.words[1]), reply.words[4]};
+            StepSample sample{0, RawToRpm(reply.words[0]), RawToRpm(reply.words[1]), reply.words[4], {}};
+            std::copy_n(reply.words.begin(), sample.words.size(), sample.words.begin());
             if (sample.statusWord & AlarmBits) {
                 Abort(StepEnd::Alarm);
                 return;
@@ -172,6 +176,7 @@ void StepTest::StepToTarget() {
     phase_ = Phase::Capturing;
     Write(InternalSpeed, RpmToRaw(result_.settings.toRpm), [this] {
         stepAt_ = now_();
+        result_.steppedAt = wallNow_();
         Capture();
     });
 }

@@ -54,7 +54,9 @@ struct StepResult {
     StepEnd end = StepEnd::Measured;
     StepSettings settings;
     LoopSettings loop;
+    ParameterImage block{};           // as read before the test
     std::vector<StepSample> samples;  // from the moment the target was set
+    std::chrono::system_clock::time_point steppedAt{};
     StepFigures figures;
     // InternalSpeed, InputMode and the software disable hold what they held before the test (or
     // the drive is disabled after a stop), as far as their writes were echoed.
@@ -70,9 +72,10 @@ OperatorText StepEndText(StepEnd end);
 class StepTest {
 public:
     using SteadyClock = std::function<std::chrono::steady_clock::time_point()>;
+    using WallClock = std::function<std::chrono::system_clock::time_point()>;
     using StepEndHandler = std::function<void(const StepResult& result)>;
 
-    StepTest(OperatorLink& link, SteadyClock now);
+    StepTest(OperatorLink& link, SteadyClock now, WallClock wallNow);
 
     // Reads the block, then runs the test; `end` gets the result once the settings are back.
     // Each write is repeated as `repetitions` allows.
@@ -108,6 +111,7 @@ private:
 
     OperatorLink& link_;
     SteadyClock now_;
+    WallClock wallNow_;
     Phase phase_ = Phase::Idle;
     OperatorLink::Chain chain_ = 0;
     Repetitions repetitions_;

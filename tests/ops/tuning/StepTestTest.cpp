@@ -6,6 +6,7 @@
 #include "fakes/Fakes.h"
 #include "fakes/MasterRig.h"
 #include "ops/OperatorLink.h"
+#include "ops/tuning/StepRecording.h"
 #include "ops/tuning/StepTest.h"
 #include "params/Conversions.h"
 
@@ -69,7 +70,7 @@ struct StepRig : testing::MasterRig {
     ParameterImage image{};
     testing::FakeView view;
     OperatorLink link{master, image, view};
-    StepTest test{link, clocks.Steady()};
+    StepTest test{link, clocks.Steady(), clocks.Wall()};
     FakeDriver driver;
     std::optional<StepResult> result;
 
@@ -131,6 +132,23 @@ TEST(StepTest, CapturesTheStepAndPutsTheSettingsBack) {
     EXPECT_EQ(std::vector<std::uint8_t>(sent[4].begin(), sent[4].begin() + 6), testing::Hex("01 03 80 08 00 05"));
     EXPECT_EQ(std::vector<std::uint8_t>(sent[sent.size() - 3].begin(), sent[sent.size() - 3].begin() + 6),
               testing::Hex("01 06 80 0C 00 40"));
+}
+
+// The recording holds the block as read before the test, with each sample's speeds and status.
+TEST(StepTest, TheCaptureIsRecordedInTheMonitoringFormat) {
+    StepRig rig;
+    rig.Run(ZeroToThousand);
+    const StepResult& r = *rig.result;
+    const std::vector<MonitorSample> recording = StepRecording(r);
+    ASSERT_EQ(recording.size(), r.samples.size());
+    EXPECT_EQ(recording[0].words[SpeedKp], 100);
+    EXPECT_EQ(recording[0].words[InputMode], FoundInputMode);
+    EXPECT_EQ(recording[0].words[FeedbackSpeed], RpmToRaw(1000));
+    EXPECT_EQ(recording[0].words[StatusWord], 0);
+    EXPECT_DOUBLE_EQ(recording.back().seconds, r.samples.back().seconds);
+    EXPECT_EQ(recording.back().time - recording.front().time,
+              std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                  std::chrono::duration<double>(r.samples.back().seconds - r.samples.front().seconds)));
 }
 
 TEST(StepTest, ADriverFoundEnabledIsLeftEnabledAndAStepBackReturnsToTheStart) {
