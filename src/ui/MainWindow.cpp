@@ -89,7 +89,10 @@ MainWindow::MainWindow(QString settingsPath, PortScan scanPorts, QWidget* parent
     monitorPage_ = new MonitorPage(core.monitor, core.samples, core.recorder);
     monitorPage_->setObjectName(QStringLiteral("monitorPage"));
     pages_->addTab(parameterPage_, tr("参数设置"));
+    stepPage_ = new StepResponsePage(core.stepTest);
+    stepPage_->setObjectName(QStringLiteral("stepPage"));
     pages_->addTab(monitorPage_, tr("实时监视"));
+    pages_->addTab(stepPage_, tr("阶跃响应"));
     pages_->addTab(helpPage_, tr("帮助"));
 
     BuildControls(parameterPage_, ParameterPageLayout(), ParameterPageContext, scanPorts);
@@ -219,6 +222,12 @@ void MainWindow::ConnectHandlers() {
     portReopener.onReopened = Guarded([this] { core.recovery.Reconnected(); });
     core.recovery.onLost = [this] { ShowConnectionLost(); };
     core.recovery.onReconnected = [this] { ShowReconnected(); };
+    // The step test reads back to back: monitoring waits until it has ended.
+    stepPage_->portOpen = [this] { return !PortShownClosed(); };
+    stepPage_->testStarting = [this] { monitoringBeforeStep_ = monitorPage_->Pause(tr("阶跃响应测试中")); };
+    stepPage_->testEnded = [this] {
+        if (std::exchange(monitoringBeforeStep_, false)) monitorPage_->Resume();
+    };
     core.recovery.pauseMonitoring = [this] { return monitorPage_->Pause(tr("串口已断开")); };
     core.recovery.resumeMonitoring = [this] { monitorPage_->Resume(); };
     monitorWaitTimer.onExpired = Guarded([this] { core.MonitorWaitExpired(); });
@@ -402,6 +411,11 @@ void MainWindow::ReportSaveError(const FileResult& result) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // A step test running puts the driver's settings back first; the window closes after it.
+    if (stepPage_->StopBefore([this] { close(); })) {
+        event->ignore();
+        return;
+    }
     monitorPage_->StopMonitoring();  // a recording is closed while the window can still report on it
     SaveSettings();  // a failed save is reported and does not keep the window open
     event->accept();
@@ -438,6 +452,8 @@ void MainWindow::ToggleConnection() {
         // Only now: after a failed open the caption must still say that the port is closed.
         connectionButton_->setText(tr(ClosePortSource));
     } else {
+        // A step test running puts the driver's settings back before the port closes.
+        if (stepPage_->StopBefore([this] { ToggleConnection(); })) return;
         connectionButton_->setText(tr(OpenPortSource));
         monitorPage_->PortClosed();
         serialPort.Close();
