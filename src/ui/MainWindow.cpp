@@ -224,8 +224,12 @@ void MainWindow::ConnectHandlers() {
     core.recovery.onReconnected = [this] { ShowReconnected(); };
     // The step test reads back to back: monitoring waits until it has ended.
     stepPage_->portOpen = [this] { return !PortShownClosed(); };
-    stepPage_->testStarting = [this] { monitoringBeforeStep_ = monitorPage_->Pause(tr("阶跃响应测试中")); };
+    stepPage_->testStarting = [this] {
+        monitoringBeforeStep_ = monitorPage_->Pause(tr("阶跃响应测试中"));
+        EnableActsBesidePort(false);
+    };
     stepPage_->testEnded = [this] {
+        EnableActsBesidePort(true);
         if (std::exchange(monitoringBeforeStep_, false)) monitorPage_->Resume();
     };
     core.recovery.pauseMonitoring = [this] { return monitorPage_->Pause(tr("串口已断开")); };
@@ -459,6 +463,14 @@ void MainWindow::ToggleConnection() {
         serialPort.Close();
     }
     core.master.SetSlaveAddress(static_cast<std::uint8_t>(StrToInt(terminalNumberEdit_->text().toStdString()) & 0xFF));
+}
+
+// Another act of the operator would take the line from the step test and leave the drive running:
+// while it runs, the parameter page offers only the port toggle, whose close waits for the test.
+void MainWindow::EnableActsBesidePort(bool enabled) {
+    for (QWidget* path = connectionButton_; path != parameterPage_; path = path->parentWidget())
+        for (QWidget* sibling : path->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (sibling != path) sibling->setEnabled(enabled);
 }
 
 bool MainWindow::PortShownClosed() const { return connectionButton_->text() == tr(OpenPortSource); }

@@ -115,6 +115,7 @@ private:
     void ShowListEntry(DropDownList* list, int index, bool keepTyping);
     void ShowTitle();
     bool PortShownClosed() const;
+    void EnableActsBesidePort(bool enabled);
     void ReportSaveError(const FileResult& result);
     void ShowConnectionLost();
     void ShowReconnected();

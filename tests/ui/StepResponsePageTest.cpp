@@ -147,9 +147,13 @@ private slots:
         session->messages.answers = {Confirm};
         Click(page, "startButton");
         QVERIFY(QTest::qWaitFor([&] { return Driver(StatusWord) == 0 && Driver(FeedbackSpeed) > 100; }, Deadline));
+        // No other act may take the line meanwhile; the port toggle stays.
+        QVERIFY(!Find<QWidget>(window, "readDriverButton")->isEnabled());
+        QVERIFY(Find<QWidget>(window, "connectionButton")->isEnabled());
         Click(page, "stopButton");
         QVERIFY(TestEnds());
         QCOMPARE(page->statusLine->text(), QStringLiteral("中止"));
+        QVERIFY(Find<QWidget>(window, "readDriverButton")->isEnabled());
         QCOMPARE(page->runTable->rowCount(), 0);
         ExpectFoundDriver();
     }
