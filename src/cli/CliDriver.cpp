@@ -47,12 +47,16 @@ OperationResult CliDriver::Run(const std::function<void(OperationEnd end)>& oper
 
 OperationResult CliDriver::RunAnswered(const std::function<void(OperationEnd end)>& operation) {
     const OperationResult result = Run(operation);
-    if (result.end == OperationResult::End::NoGoodReply) throw CliError(ExitCode::NoReply, FailureOf(result));
+    if (result.end == OperationResult::End::NoGoodReply) throw NoReplyError(result);
     return result;
 }
 
-std::string CliDriver::FailureOf(const OperationResult& result) {
+std::string CliDriver::FailureOf(const OperationResult& result) const {
     return FailureText(result, settings_, core_.master.ReplyTimeout(result.failedRequest));
+}
+
+CliError CliDriver::NoReplyError(const OperationResult& result) const {
+    return CliError(ExitCode::NoReply, FailureOf(result));
 }
 
 const ParameterImage& CliDriver::ReadBlock() {

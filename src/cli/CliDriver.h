@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include "cli/ExitCode.h"
 #include "serial/QtLineTimer.h"
 #include "serial/QtReplyTimer.h"
 #include "serial/PortReopener.h"
@@ -47,7 +48,9 @@ public:
     // The same; an operation that got no good reply throws CliError(NoReply) naming what happened.
     OperationResult RunAnswered(const std::function<void(OperationEnd end)>& operation);
     // What happened to an operation that got no good reply, as RunAnswered says it.
-    std::string FailureOf(const OperationResult& result);
+    std::string FailureOf(const OperationResult& result) const;
+    // That failure as the error that ends the command: exit code 2.
+    CliError NoReplyError(const OperationResult& result) const;
     // The block read into the image.
     const ParameterImage& ReadBlock();
 

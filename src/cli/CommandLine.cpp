@@ -4,6 +4,7 @@
 #include <QTranslator>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "ops/search/ScanPlan.h"
@@ -164,6 +165,17 @@ int CommandLine::Integer(const char* option, int low, int high, int fallback) co
     return WholeNumber(name, parser_.value(name), low, high);
 }
 
+std::optional<double> CommandLine::Seconds(const char* option, double high) const {
+    const QString name = QString::fromLatin1(option);
+    if (!parser_.isSet(name)) return std::nullopt;
+    bool ok = false;
+    const double seconds = parser_.value(name).toDouble(&ok);
+    if (!ok || !std::isfinite(seconds) || seconds <= 0 || seconds > high)
+        Usage(QStringLiteral("--%1 takes a number of seconds above 0, at most %2, not '%3'")
+                  .arg(name, QString::number(high, 'g', 10), parser_.value(name)));
+    return seconds;
+}
+
 QString HelpText() {
     QString text = QStringLiteral(
         "Usage: bldcfg-cli [options] COMMAND [ARGUMENTS]\n"
@@ -191,6 +203,8 @@ QString HelpText() {
         "  3  verify or diff found a difference\n"
         "  4  refused: a value out of range, a save while the drive runs\n"
         "  5  file error, or output that could not be written\n"
+        "  6  step ran but measured no response: the motor did not reach the start or target speed,\n"
+        "     an alarm rose, or Ctrl+C stopped it\n"
         "\nbldcfg-cli help COMMAND and bldcfg-cli COMMAND --help show one command's help.\n");
     return text;
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 #include "cli/Commands.h"
 #include "cli/CliDriver.h"
 
@@ -29,6 +31,8 @@ public:
     QString Value(const char* option) const { return parser_.value(QString::fromLatin1(option)); }
     // The option's whole number from `low` to `high`; `fallback` when it is not given.
     int Integer(const char* option, int low, int high, int fallback) const;
+    // The option's number of seconds, above 0 and at most `high`; empty when it is not given.
+    std::optional<double> Seconds(const char* option, double high) const;
 
 private:
     QCommandLineParser parser_;

@@ -64,6 +64,18 @@ const std::vector<Command>& Commands() {
           {"turnaround", "MS", "the driver's turnaround allowed for in each probe's time-out (default 50)"},
           {"first", "", "stop at the first driver found"}},
          RunScan},
+        {"step", "", "step the speed from --from to --to on the internal setpoint and measure the response:\n"
+                     "rise time (10-90 %), overshoot, settling time (within 2 % of the step), steady-state\n"
+                     "error, peak and sample rate, with the speed loop's settings; input-mode, internal-speed\n"
+                     "and the software disable are put back as found, nothing is saved. Exit 6 when the motor\n"
+                     "did not reach the start or target speed, an alarm rose or Ctrl+C stopped it",
+         true, 0, 0,
+         {{"to", "RPM", "the target speed"},
+          {"from", "RPM", "the start speed, held first (default 0)"},
+          {"duration", "S", "the sampling time after the step, at most 60 (default 2)"},
+          {"back", "", "step back to the start speed before the settings are put back"},
+          {"yes", "", "the motor may turn: needed unless stdin is a terminal"}},
+         RunStep},
     };
     return commands;
 }

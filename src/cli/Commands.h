@@ -44,5 +44,6 @@ ExitCode RunUpload(CommandContext& context);
 ExitCode RunDiff(CommandContext& context);
 ExitCode RunMonitor(CommandContext& context);
 ExitCode RunScan(CommandContext& context);
+ExitCode RunStep(CommandContext& context);
 
 }  // namespace bldcfg

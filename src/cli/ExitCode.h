@@ -13,6 +13,7 @@ enum class ExitCode : int {
     Mismatch = 3,   // verification or diff found a difference
     Refused = 4,    // a value out of range, a save while the drive runs
     FileError = 5,  // a parameter or CSV file cannot be read or written
+    NotReached = 6, // the step test ran, but the motor did not reach the start or the target speed
 };
 
 // Ends the command; the message goes to stderr.

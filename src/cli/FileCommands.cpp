@@ -102,7 +102,7 @@ ExitCode RunUpload(CommandContext& context) {
     progress.Break();
     if (result.end == OperationResult::End::NoGoodReply) {
         if (result.writesEchoed < count) UploadInterrupted(driver, result);
-        throw CliError(ExitCode::NoReply, driver.FailureOf(result));
+        throw driver.NoReplyError(result);
     }
     // A save refused on a running drive is known before the first write.
     if (result.end == OperationResult::End::Refused) RefuseSaveWhileRunning();

@@ -7,8 +7,6 @@
 #include <QJsonArray>
 #include <QTimer>
 
-#include <chrono>
-#include <cmath>
 #include <filesystem>
 #include <optional>
 
@@ -34,16 +32,6 @@ std::vector<const ParameterInfo*> SampledValues() {
             values.push_back(&p);
     values.push_back(&Parameter(ParameterId::SoftwareDisabled));
     return values;
-}
-
-std::optional<qint64> DurationMs(const CommandLine& line) {
-    if (!line.IsSet("duration")) return std::nullopt;
-    bool ok = false;
-    const double seconds = line.Value("duration").toDouble(&ok);
-    if (!ok || !std::isfinite(seconds) || seconds <= 0 || seconds > 1e6)
-        throw CliError(ExitCode::Usage, "--duration takes a number of seconds above 0, at most 1000000, not '" +
-                                            line.Value("duration").toStdString() + "'");
-    return static_cast<qint64>(seconds * 1000);
 }
 
 class SamplePrinter {
@@ -153,7 +141,7 @@ private:
 
 ExitCode RunMonitor(CommandContext& context) {
     const int intervalMs = context.line.Integer("interval", 0, 3600 * 1000, DefaultIntervalMs);
-    const std::optional<qint64> durationMs = DurationMs(context.line);
+    const std::optional<double> duration = context.line.Seconds("duration", 1e6);
     const QString csvName = context.line.Value("csv");
     ReadSink sink(context.out, csvName);  // a record that cannot be written fails before the port opens
     CliDriver& driver = context.Driver();
@@ -202,11 +190,11 @@ ExitCode RunMonitor(CommandContext& context) {
             fail(CliError(ExitCode::NoReply, "the port " + port.toStdString() + " refused the read"));
     });
     monitor.onPortClosed = [&] { portCheck.start(); };
-    QTimer duration;
-    duration.setSingleShot(true);
-    duration.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&duration, &QTimer::timeout, &loop, &QEventLoop::quit);
-    if (durationMs) duration.start(static_cast<int>(*durationMs));
+    QTimer durationTimer;
+    durationTimer.setSingleShot(true);
+    durationTimer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&durationTimer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    if (duration) durationTimer.start(static_cast<int>(*duration * 1000));
     monitor.SetInterval(intervalMs);
     monitor.Start();
     if (!StopRequested() && !failure) loop.exec();

@@ -10,6 +10,7 @@ DriverCore::DriverCore(const CoreSeams& seams, std::size_t sampleCapacity, Stead
       upload(link, image, seams.view),
       recovery(master),
       search(seams.line, seams.searchTimer, seams.view),
+      stepTest(link, steadyNow, wallNow),
       samples(sampleCapacity),
       recorder(seams.recordFlushTimer),
       monitor(link, image, seams.monitorWaitTimer, std::move(steadyNow), std::move(wallNow)) {

@@ -21,6 +21,7 @@
 #include "ops/files/ParameterUpload.h"
 #include "ops/monitoring/PollSchedule.h"
 #include "ops/monitoring/SampleRing.h"
+#include "ops/tuning/StepTest.h"
 #include "params/Registers.h"
 
 namespace bldcfg {
@@ -64,6 +65,7 @@ public:
     ParameterUpload upload;
     ConnectionRecovery recovery;
     DriverSearch search;
+    StepTest stepTest;
     SampleRing samples;
     CsvRecorder recorder;
     PollSchedule monitor;

@@ -2,19 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace bldcfg {
 namespace {
 
-constexpr std::uint16_t AlarmAndDisableBits = 0x007F;
+constexpr std::uint16_t AlarmBits = 0x003F;
 constexpr std::uint16_t OverCurrentBit = 0x0008;
 constexpr int NominalSupply = 2400;  // 24.00 V
 constexpr int SupplyNoise = 5;       // +-0.05 V
-constexpr int FrictionCurrent = 20;  // 0.2 A while turning
-constexpr double CurrentPerSpeedUnit = 0.01;   // viscous losses: 0.5 A at 3000 RPM
-constexpr double CurrentPerAcceleration = 25;  // 0.01 A per (speed unit per ms)
 constexpr double RpmPerSpeedUnit = 0.6;
+constexpr double StandstillSpeed = 0.5;  // speed units: FeedbackSpeed reads 0
+// A request after a long silence finds a motor that settled long ago; catching up on more
+// than ten minutes of steps would only hold the line up.
+constexpr unsigned LongestCatchUpMs = 10 * 60 * 1000;
 
 std::uint16_t SelectedSegment(const ParameterImage& block, unsigned selectBits) {
     const unsigned segment = (block[InputState] >> 3) & ((1u << selectBits) - 1);
@@ -53,49 +53,52 @@ void DriverMotion::Advance(ParameterImage& block, unsigned milliseconds) {
     UpdateCommand(block);
     if (milliseconds == 0) return;
 
-    const bool running = (block[StatusWord] & AlarmAndDisableBits) == 0;
-    const double target = running ? block[CommandSpeed] : 0.0;
-    const double before = speed_;
-    // The ramp times are the time from standstill to SpeedLimit, in 0.1 s.
-    const unsigned rampTenths = target >= speed_ ? block[AccelTime] : block[DecelTime];
-    if (rampTenths == 0) {
-        speed_ = target;
-    } else {
-        const double fullScale = std::max<std::uint16_t>(block[SpeedLimit], 1);
-        const double step = fullScale * milliseconds / (rampTenths * 100.0);
-        speed_ = target >= speed_ ? std::min(target, speed_ + step) : std::max(target, speed_ - step);
-    }
-    block[FeedbackSpeed] = static_cast<std::uint16_t>(std::lround(speed_));
+    for (unsigned ms = std::min(milliseconds, LongestCatchUpMs); ms > 0; --ms) StepMillisecond(block);
 
-    const double acceleration = (speed_ - before) / milliseconds;
-    int current = 0;
-    if (speed_ > 0 || acceleration != 0) {
-        current = static_cast<int>(std::lround(FrictionCurrent + loadCurrent_ + speed_ * CurrentPerSpeedUnit +
-                                               acceleration * CurrentPerAcceleration));
-        current = std::clamp(current, -32768, 32767);
-    }
+    block[FeedbackSpeed] = static_cast<std::uint16_t>(std::min(std::lround(loop_.MeasuredSpeed()), 0xFFFFL));
+    const long current = std::clamp(std::lround(current_), -32768L, 32767L);
     block[FeedbackCurrent] = static_cast<std::uint16_t>(static_cast<std::int16_t>(current));
-    WatchCurrent(block, current, milliseconds);
-
-    AdvanceHalls(block, milliseconds);
     std::uniform_int_distribution<int> noise(-SupplyNoise, SupplyNoise);
     block[SupplyVoltage] = static_cast<std::uint16_t>(NominalSupply + noise(noise_));
 }
 
-void DriverMotion::WatchCurrent(ParameterImage& block, int current, unsigned milliseconds) {
-    if (std::abs(current) <= block[CurrentLimit]) {
+void DriverMotion::StepMillisecond(ParameterImage& block) {
+    const bool alarmed = (block[StatusWord] & AlarmBits) != 0;
+    const bool disabled = (block[StatusWord] & SoftwareDisableBit) != 0;
+    const double command = disabled ? 0 : block[CommandSpeed];
+    // An alarm cuts the bridge at once and the motor coasts. Disabled, or with a zero command, the
+    // loop brakes the motor along DecelTime and lets go once the ramp is down and FeedbackSpeed
+    // reads 0.
+    const bool standing = loop_.RampedCommand() < StandstillSpeed && loop_.MeasuredSpeed() < StandstillSpeed;
+    const bool bridgeOn = !alarmed && (command > 0 || !standing);
+
+    loop_.Measure(motor_.Speed());
+    if (bridgeOn) {
+        current_ = loop_.Control(block, command, motor_.Turning());
+    } else {
+        loop_.Release();
+        current_ = 0;
+    }
+    motor_.Step(current_);
+    WatchCurrent(block);
+    AdvanceHalls(block);
+}
+
+// The loop holds the current at CurrentLimit; asking for more for longer than OverCurrentTime
+// (2 ms a count) means a stalled or overloaded motor, and the drive trips.
+void DriverMotion::WatchCurrent(ParameterImage& block) {
+    if (!loop_.AtCurrentLimit()) {
         overCurrentMs_ = 0;
         return;
     }
-    overCurrentMs_ += milliseconds;
-    // OverCurrentTime counts 2 ms per unit.
+    ++overCurrentMs_;
     if (overCurrentMs_ >= 2u * block[OverCurrentTime]) block[StatusWord] |= OverCurrentBit;
 }
 
-void DriverMotion::AdvanceHalls(ParameterImage& block, unsigned milliseconds) {
+void DriverMotion::AdvanceHalls(ParameterImage& block) {
     const unsigned polePairs = std::max(1u, block[MotorConfig] & 0xFFu);
     // Six hall steps per electrical revolution, pole pairs electrical revolutions per turn.
-    hallSteps_ += speed_ * RpmPerSpeedUnit / 60000.0 * milliseconds * polePairs * HallSequence.size();
+    hallSteps_ += motor_.Speed() * RpmPerSpeedUnit / 60000.0 * polePairs * HallSequence.size();
     const double whole = std::floor(hallSteps_);
     hallSteps_ -= whole;
     const auto steps = static_cast<unsigned>(std::fmod(whole, double(HallSequence.size())));

@@ -1,12 +1,15 @@
 #pragma once
-// The live side of the driver: the speed command from the selected input, the speed ramps, the
-// motor current, the hall signals, the supply voltage and the over-current protection.
+// The live side of the driver: the speed command from the selected input, the speed loop that
+// drives the motor and its load, the hall signals, the supply voltage and the over-current
+// protection. The model runs in steps of one millisecond, however the time is handed to it.
 
 #include <array>
 #include <cstdint>
 #include <random>
 
 #include "params/Registers.h"
+#include "sim/MotorMechanics.h"
+#include "sim/SpeedLoop.h"
 
 namespace bldcfg {
 
@@ -14,8 +17,10 @@ class DriverMotion {
 public:
     explicit DriverMotion(std::uint32_t seed);
 
-    // Current drawn by the load while the motor turns, in 0.01 A.
-    void SetLoadCurrent(int centiamps) { loadCurrent_ = centiamps; }
+    // The load's drag while the motor turns, as the current that balances it, in 0.01 A.
+    void SetLoadCurrent(int centiamps) { motor_.SetLoadCurrent(centiamps); }
+    // A blocked rotor: the current flows, the motor does not turn.
+    void SetStalled(bool stalled) { motor_.SetStalled(stalled); }
     // Duty of the PWM speed input, in 0.1 %; 1000 commands AnalogPwmMaxSpeed.
     void SetPwmDuty(unsigned permille) { pwmPermille_ = permille > 1000 ? 1000 : permille; }
 
@@ -25,14 +30,16 @@ public:
     void Advance(ParameterImage& block, unsigned milliseconds);
 
 private:
-    void AdvanceHalls(ParameterImage& block, unsigned milliseconds);
-    void WatchCurrent(ParameterImage& block, int current, unsigned milliseconds);
+    void StepMillisecond(ParameterImage& block);
+    void WatchCurrent(ParameterImage& block);
+    void AdvanceHalls(ParameterImage& block);
 
-    double speed_ = 0;          // speed units, kept fractional between ticks
+    SpeedLoop loop_;
+    MotorMechanics motor_;
+    double current_ = 0;        // 0.01 A, in the windings
     double hallSteps_ = 0;      // fraction of the next hall step
     unsigned hallIndex_ = 0;
     unsigned overCurrentMs_ = 0;
-    int loadCurrent_ = 50;
     unsigned pwmPermille_ = 500;
     std::mt19937 noise_;
 };

@@ -20,6 +20,7 @@ bool InBlock(std::uint16_t start, std::uint16_t count) {
 
 RegisterModel::RegisterModel(const DriverOptions& options)
     : options_(options), block_(FactoryBlock(options.modelCode)), motion_(options.seed) {
+    motion_.SetStalled(options.stalled);
     if (!options_.stateFile.empty()) LoadSettings(options_.stateFile, block_);
     motion_.UpdateCommand(block_);
     faults_.Set(options_.fault, options_.faultCount);

@@ -22,6 +22,7 @@ struct DriverOptions {
     std::uint32_t seed = 1;           // supply voltage noise
     FaultMode fault = FaultMode::None;
     unsigned faultCount = 0;          // 0: every reply
+    bool stalled = false;             // the rotor is blocked: the motor never turns
 };
 
 class RegisterModel {

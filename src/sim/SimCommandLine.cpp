@@ -70,9 +70,9 @@ SimCommandLine ParseSimCommandLine(const std::vector<std::string>& args) {
             line.help = true;
             continue;
         }
-        if (name == "--version" || name == "--noise-at-other-baud") {
+        if (name == "--version" || name == "--noise-at-other-baud" || name == "--stalled") {
             if (hasValue) throw UsageError(name + " takes no value");
-            (name == "--version" ? line.version : pty.noiseAtOtherBaud) = true;
+            (name == "--version" ? line.version : name == "--stalled" ? driver.stalled : pty.noiseAtOtherBaud) = true;
             continue;
         }
         if (!hasValue) {
@@ -130,6 +130,8 @@ std::string SimUsage() {
            "                      byte-count; or clamp: keep a setting written above 1000 as\n"
            "                      1000 while echoing the request; with :N only the next N times\n"
            "  --seed N            seed of the supply voltage noise (default 1)\n"
+           "  --stalled           the rotor is blocked: the motor never turns, and a command\n"
+           "                      above 0 trips the over-current alarm after OverCurrentTime\n"
            "  --help              show this text\n"
            "  --version           show the version\n"
            "\n"
@@ -142,7 +144,18 @@ std::string SimUsage() {
            "on standard error in a line such as\n"
            "  bldcfg-sim: collision: the master spoke while the driver was replying\n"
            "  (at byte 12 of 69); request dropped, reply damaged\n"
-           "Without --baud every request is answered at once, at any rate.\n";
+           "Without --baud every request is answered at once, at any rate.\n"
+           "\n"
+           "The motor turns under a PI speed loop, run every millisecond of driver time. The\n"
+           "command is ramped: AccelTime and DecelTime are the times from a standstill to\n"
+           "SpeedLimit. The loop asks for SpeedKp x e / 200 plus an integral growing by SpeedKi x\n"
+           "e x 0.03 a second, in 0.01 A (e: the speed error in speed units, RPM x 100 / 60), held\n"
+           "within CurrentLimit. The current speeds up the rotor and load (1 A: 1500 RPM a second)\n"
+           "against friction, drag and a 0.5 A load; FeedbackSpeed is measured with a 40 ms lag.\n"
+           "The factory gains step 0 to 1000 RPM in 0.13 s (10-90 %), 4 % over, within 2 % after\n"
+           "0.36 s. The software disable brakes along DecelTime and lets go at a standstill; an\n"
+           "alarm cuts the current and the motor coasts. Asking for more than CurrentLimit for\n"
+           "OverCurrentTime trips the over-current alarm.\n";
 }
 
 }  // namespace bldcfg

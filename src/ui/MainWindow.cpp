@@ -98,7 +98,10 @@ MainWindow::MainWindow(QString settingsPath, PortScan scanPorts, QWidget* parent
     monitorPage_ = new MonitorPage(core.monitor, core.samples, core.recorder);
     monitorPage_->setObjectName(QStringLiteral("monitorPage"));
     pages_->addTab(parameterPage_, tr("参数设置"));
+    stepPage_ = new StepResponsePage(core.stepTest);
+    stepPage_->setObjectName(QStringLiteral("stepPage"));
     pages_->addTab(monitorPage_, tr("实时监视"));
+    pages_->addTab(stepPage_, tr("阶跃响应"));
     pages_->addTab(helpPage_, tr("帮助"));
 
     BuildControls(parameterPage_, ParameterPageLayout(), ParameterPageContext, scanPorts);
@@ -251,6 +254,16 @@ void MainWindow::ConnectHandlers() {
     };
     core.recovery.onLost = [this] { ShowConnectionLost(); };
     core.recovery.onReconnected = [this] { ShowReconnected(); };
+    // The step test reads back to back: monitoring waits until it has ended.
+    stepPage_->portOpen = [this] { return !PortShownClosed(); };
+    stepPage_->testStarting = [this] {
+        monitoringBeforeStep_ = monitorPage_->Pause(tr("阶跃响应测试中，监视已停止"));
+        EnableActsBesidePort(false);
+    };
+    stepPage_->testEnded = [this] {
+        EnableActsBesidePort(true);
+        if (std::exchange(monitoringBeforeStep_, false)) monitorPage_->Resume();
+    };
     core.recovery.pauseMonitoring = [this] { return monitorPage_->Pause(tr("串口已断开，等待重新连接，监视将继续")); };
     core.recovery.resumeMonitoring = [this] { monitorPage_->ResumeReconnected(); };
     core.recovery.abandonMonitoring = [this] { monitorPage_->AbandonPaused(tr("串口断开后没有重新连接")); };
@@ -458,6 +471,11 @@ void MainWindow::ReportSaveError(const FileResult& result) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // A step test running puts the driver's settings back first; the window closes after it.
+    if (stepPage_->StopBefore([this] { close(); })) {
+        event->ignore();
+        return;
+    }
     monitorPage_->StopMonitoring();  // a recording is closed while the window can still report on it
     SaveSettings();  // a failed save is reported and does not keep the window open
     event->accept();
@@ -496,11 +514,21 @@ void MainWindow::ToggleConnection() {
         // Only now: after a failed open the caption must still say that the port is closed.
         connectionButton_->setText(tr(ClosePortSource));
     } else {
+        // A step test running puts the driver's settings back before the port closes.
+        if (stepPage_->StopBefore([this] { ToggleConnection(); })) return;
         connectionButton_->setText(tr(OpenPortSource));
         monitorPage_->PortClosed();
         serialPort.Close();
     }
     core.master.SetSlaveAddress(static_cast<std::uint8_t>(StrToInt(terminalNumberEdit_->text().toStdString()) & 0xFF));
+}
+
+// Another act of the operator would take the line from the step test and leave the drive running:
+// while it runs, the parameter page offers only the port toggle, whose close waits for the test.
+void MainWindow::EnableActsBesidePort(bool enabled) {
+    for (QWidget* path = connectionButton_; path != parameterPage_; path = path->parentWidget())
+        for (QWidget* sibling : path->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (sibling != path) sibling->setEnabled(enabled);
 }
 
 bool MainWindow::PortShownClosed() const { return connectionButton_->text() == tr(OpenPortSource); }

@@ -28,6 +28,7 @@
 #include "ui/InputModeDialogs.h"
 #include "ui/Lamp.h"
 #include "ui/MonitorPage.h"
+#include "ui/StepResponsePage.h"
 #include "ui/PortBox.h"
 #include "ui/UnconfirmedTyping.h"
 
@@ -115,6 +116,7 @@ private:
     void ShowListEntry(DropDownList* list, int index, bool keepTyping);
     void ShowTitle();
     bool PortShownClosed() const;
+    void EnableActsBesidePort(bool enabled);
     void ReportSaveError(const FileResult& result);
     void ShowConnectionLost();
     void ShowReconnected();
@@ -123,6 +125,8 @@ private:
     QTabWidget* pages_;
     QWidget* parameterPage_;
     MonitorPage* monitorPage_;
+    StepResponsePage* stepPage_;
+    bool monitoringBeforeStep_ = false;
     QWidget* helpPage_;
     InputModeDialogs inputModeDialogs_;  // each made when first opened, as the window's child
 

@@ -36,6 +36,11 @@ TEST(CommandLine, UsageErrorsExitWith1AndSayWhatIsWrong) {
         {{"--port", "/dev/null", "set", "speed-limit"}, "'speed-limit' is not NAME=VALUE"},
         {{"--port", "/dev/null", "set", "feedback-speed=3"}, "feedback-speed is a monitored value"},
         {{"--port", "/dev/null", "monitor", "--duration", "0"}, "--duration takes a number of seconds"},
+        {{"--port", "/dev/null", "step", "--yes"}, "step needs --to RPM"},
+        {{"--port", "/dev/null", "step", "--to", "500", "--from", "500", "--yes"}, "there is no step"},
+        {{"--port", "/dev/null", "step", "--to", "39322", "--yes"}, "--to takes a whole number from 0 to 39321"},
+        {{"--port", "/dev/null", "step", "--to", "500", "--duration", "61", "--yes"},
+         "--duration takes a number of seconds above 0, at most 60, not '61'"},
     };
     for (const UsageCase& c : cases) {
         const CliResult result = RunCli(c.args);
@@ -66,7 +71,7 @@ TEST(CommandLine, HelpListsEveryParameterWithUnitRangeAndCaptionAndTheExitCodes)
             EXPECT_TRUE(Contains(line, RangeText(p)));
         }
     }
-    for (const char* exitCode : {"0  success", "1  usage error", "2  no good reply", "3  verify or diff", "4  refused", "5  file error"})
+    for (const char* exitCode : {"0  success", "1  usage error", "2  no good reply", "3  verify or diff", "4  refused", "5  file error", "6  step ran"})
         EXPECT_TRUE(Contains(help.out, exitCode)) << exitCode;
     EXPECT_TRUE(Contains(help.out, "save-eeprom"));
 }

@@ -12,39 +12,42 @@ using testing::WriteRequest;
 
 std::int16_t Current(const RegisterModel& model) { return static_cast<std::int16_t>(model.Register(FeedbackCurrent)); }
 
-// Factory settings: enabled, internal setpoint 1667, SpeedLimit 5000 reached in AccelTime 1 s,
-// so the speed climbs 5 units per millisecond.
-TEST(DriverMotion, SpeedFollowsTheCommandAlongTheRamps) {
-    RegisterModel model;
-    EXPECT_EQ(model.Register(CommandSpeed), 1667);
-    EXPECT_EQ(model.Register(FeedbackSpeed), 0);
-    model.Tick(100);
-    EXPECT_EQ(model.Register(FeedbackSpeed), 500);
-    model.Tick(100);
-    EXPECT_EQ(model.Register(FeedbackSpeed), 1000);
-    model.Tick(1000);
-    EXPECT_EQ(model.Register(FeedbackSpeed), 1667) << "no overshoot";
+// A ramp time is the time from a standstill to SpeedLimit, whatever the command: a command of
+// SpeedLimit is halfway after half the ramp time, plus the speed loop's lag behind the ramp.
+TEST(DriverMotion, TheRampTimesSetThePaceFromStandstillToSpeedLimit) {
+    const struct {
+        std::uint16_t speedLimit, accelTenths, decelTenths;
+    } cases[] = {{5000, 10, 20}, {2500, 10, 5}, {5000, 30, 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "SpeedLimit " << c.speedLimit << " AccelTime " << c.accelTenths
+                                          << " DecelTime " << c.decelTenths);
+        RegisterModel model;
+        model.Handle(WriteRequest(0x8011, c.speedLimit));
+        model.Handle(WriteRequest(0x8012, c.accelTenths));
+        model.Handle(WriteRequest(0x8013, c.decelTenths));
+        model.Handle(WriteRequest(0x800E, 5000));  // InternalSpeed, capped by SpeedLimit
+        const auto msToHalfway = [&](bool up) {
+            int ms = 0;
+            while ((model.Register(FeedbackSpeed) < c.speedLimit / 2) == up && ms < 10000) {
+                model.Tick(1);
+                ++ms;
+            }
+            return ms;
+        };
+        const int accelerating = msToHalfway(true);
+        model.Tick(5000);
+        EXPECT_NEAR(model.Register(FeedbackSpeed), c.speedLimit, c.speedLimit / 100);
+        model.Handle(WriteRequest(0x800C, SoftwareDisableCommand));
+        const int decelerating = msToHalfway(false);
+        model.Tick(5000);
 
-    model.Handle(WriteRequest(0x8013, 20));  // DecelTime 2 s: 2.5 units per millisecond
-    model.Handle(WriteRequest(0x800C, SoftwareDisableCommand));
-    model.Tick(200);
-    EXPECT_EQ(model.Register(FeedbackSpeed), 1167);
-    model.Tick(10000);
-    EXPECT_EQ(model.Register(FeedbackSpeed), 0);
-
-    model.Handle(WriteRequest(0x8012, 0));  // no ramp
-    model.Handle(WriteRequest(0x800C, SoftwareEnableCommand));
-    model.Tick(1);
-    EXPECT_EQ(model.Register(FeedbackSpeed), 1667);
-}
-
-TEST(DriverMotion, TheRampDoesNotDependOnHowTimeIsCutIntoTicks) {
-    RegisterModel fine;
-    RegisterModel coarse;
-    for (int i = 0; i < 250; ++i) fine.Tick(1);
-    coarse.Tick(250);
-    EXPECT_EQ(fine.Register(FeedbackSpeed), 1250);
-    EXPECT_EQ(coarse.Register(FeedbackSpeed), 1250);
+        EXPECT_GE(accelerating, 50 * c.accelTenths);
+        EXPECT_LE(accelerating, 50 * c.accelTenths + 150);
+        EXPECT_GE(decelerating, 50 * c.decelTenths);
+        EXPECT_LE(decelerating, 50 * c.decelTenths + 150);
+        EXPECT_EQ(model.Register(FeedbackSpeed), 0);
+        EXPECT_EQ(model.Register(FeedbackCurrent), 0);
+    }
 }
 
 TEST(DriverMotion, CurrentFollowsAccelerationAndLoad) {
@@ -52,15 +55,15 @@ TEST(DriverMotion, CurrentFollowsAccelerationAndLoad) {
     EXPECT_EQ(model.Register(FeedbackCurrent), 0);
     model.Tick(100);
     const int accelerating = Current(model);
-    model.Tick(1000);
-    model.Tick(100);
+    model.Tick(5000);
     const int steady = Current(model);
     EXPECT_GT(accelerating, steady);
     EXPECT_GT(steady, 0);
 
+    // Under the speed loop a heavier load dips the speed and the integral makes up the current.
     model.SetLoadCurrent(300);
-    model.Tick(100);
-    EXPECT_EQ(Current(model), steady + 250);
+    model.Tick(5000);
+    EXPECT_NEAR(Current(model), steady + 250, 1);
 
     model.Handle(WriteRequest(0x800C, SoftwareDisableCommand));
     model.Tick(100);
@@ -78,14 +81,15 @@ TEST(DriverMotion, HallSignalsStepThroughTheSixPatternsOnlyWhileTurning) {
     model.Tick(1000);
     model.Handle(WriteRequest(0x800C, SoftwareDisableCommand));
     model.Handle(WriteRequest(0x8013, 0));
-    model.Tick(1);
+    model.Tick(1000);  // the loop brakes the motor to a standstill well within that
     const std::uint16_t resting = model.Register(HallState);
     model.Tick(1000);
     EXPECT_EQ(model.Register(HallState), resting);
 
     model.Handle(WriteRequest(0x8012, 0));
     model.Handle(WriteRequest(0x800C, SoftwareEnableCommand));
-    // 1000 RPM with 4 pole pairs: 0.4 hall steps per millisecond.
+    model.Tick(2000);
+    // Settled at 1000 RPM with 4 pole pairs: 0.4 hall steps per millisecond.
     std::uint16_t last = model.Register(HallState);
     int changes = 0;
     for (int ms = 0; ms < 100; ++ms) {
@@ -154,34 +158,43 @@ TEST(DriverMotion, CommandSpeedComesFromTheSelectedInput) {
     EXPECT_EQ(model.Register(FeedbackSpeed), 3000);
 }
 
+// The loop holds the current at CurrentLimit; a load it cannot carry keeps it there, and after
+// OverCurrentTime the drive trips and lets the motor go.
 TEST(DriverMotion, OverCurrentLongerThanTheOverCurrentTimeStopsTheDrive) {
     RegisterModel model;  // CurrentLimit 10 A, OverCurrentTime 100 ms
+    model.Tick(2000);
     model.SetLoadCurrent(1500);
-    model.Tick(50);
-    EXPECT_GT(Current(model), 1000);
+    int ms = 0;
+    for (; Current(model) < 1000 && ms < 1000; ++ms) model.Tick(1);
+    ASSERT_EQ(Current(model), 1000) << "held at the limit after " << ms << " ms";
+    model.Tick(90);
+    EXPECT_EQ(Current(model), 1000);
     EXPECT_EQ(model.Register(StatusWord), 0) << "not yet for the over-current time";
-    model.Tick(50);
+    model.Tick(20);
     EXPECT_EQ(model.Register(StatusWord), 0x0008);
-    model.Tick(10000);
+    EXPECT_EQ(Current(model), 0);
+    model.Tick(1000);
     EXPECT_EQ(model.Register(FeedbackSpeed), 0);
 
     model.SetLoadCurrent(50);
     model.Handle(WriteRequest(0x800C, SoftwareEnableCommand));
-    model.Tick(100);
-    EXPECT_EQ(model.Register(FeedbackSpeed), 500);
+    model.Tick(2000);
+    EXPECT_NEAR(model.Register(FeedbackSpeed), 1667, 17);
     EXPECT_EQ(model.Register(StatusWord), 0);
 }
 
+// An alarm cuts the bridge: the motor coasts against friction and load, which takes longer than
+// the ramp would.
 TEST(DriverMotion, ARaisedAlarmStopsTheMotorUntilCleared) {
     RegisterModel model;
     model.Tick(1000);
     model.RaiseAlarm(4);
     EXPECT_EQ(model.Register(StatusWord), 0x0010);
-    model.Tick(1000);
+    model.Tick(2000);
     EXPECT_EQ(model.Register(FeedbackSpeed), 0);
     model.Handle(WriteRequest(0x800C, SoftwareEnableCommand));
-    model.Tick(1000);
-    EXPECT_EQ(model.Register(FeedbackSpeed), 1667);
+    model.Tick(2000);
+    EXPECT_NEAR(model.Register(FeedbackSpeed), 1667, 17);
 }
 
 }  // namespace

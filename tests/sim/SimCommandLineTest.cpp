@@ -18,7 +18,7 @@ TEST(SimCommandLine, DefaultsAndEveryOption) {
     const SimCommandLine line = ParseSimCommandLine({"--address", "247", "--model=0x05FF", "--baud", "9600",
                                                      "--turnaround-ms", "3", "--chunk-ms=16", "--state", "s.txt", "--link=/tmp/p",
                                                      "--fault", "short:4", "--seed", "0xFFFFFFFF",
-                                                     "--noise-at-other-baud"});
+                                                     "--noise-at-other-baud", "--stalled"});
     EXPECT_EQ(line.options.driver.address, 247);
     EXPECT_EQ(line.options.driver.modelCode, 0x05FF);
     EXPECT_EQ(line.options.line.baud, 9600u);
@@ -30,6 +30,8 @@ TEST(SimCommandLine, DefaultsAndEveryOption) {
     EXPECT_EQ(line.options.driver.faultCount, 4u);
     EXPECT_EQ(line.options.driver.seed, 0xFFFFFFFFu);
     EXPECT_TRUE(line.options.line.noiseAtOtherBaud);
+    EXPECT_TRUE(line.options.driver.stalled);
+    EXPECT_FALSE(defaults.options.driver.stalled);
     EXPECT_TRUE(ParseSimCommandLine({"--help"}).help);
     EXPECT_TRUE(ParseSimCommandLine({"--version"}).version);
     EXPECT_FALSE(defaults.version);

@@ -226,7 +226,8 @@ private slots:
         const auto* pages = Find<QTabWidget>(window.get(), "pages");
         QCOMPARE(pages->tabText(0), QStringLiteral("Parameters"));
         QCOMPARE(pages->tabText(1), QStringLiteral("Monitor"));
-        QCOMPARE(pages->tabText(2), QStringLiteral("Help"));
+        QCOMPARE(pages->tabText(2), QStringLiteral("Step response"));
+        QCOMPARE(pages->tabText(3), QStringLiteral("Help"));
         QCOMPARE(Find<QPushButton>(window.get(), "connectionButton")->text(), QStringLiteral("Open port"));
         QCOMPARE(Find<QPushButton>(window.get(), "readDriverButton")->text(), QStringLiteral("Read from driver"));
         QCOMPARE(Find<QPushButton>(window.get(), "saveEepromButton")->text(), QStringLiteral("Save EEPROM"));

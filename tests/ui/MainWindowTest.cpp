@@ -73,11 +73,12 @@ private slots:
         QVERIFY(window->windowFlags() & Qt::WindowMinimizeButtonHint);
         QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
         auto* pages = Find<QTabWidget>(window.get(), "pages");
-        QCOMPARE(pages->count(), 3);
+        QCOMPARE(pages->count(), 4);
         QCOMPARE(pages->tabText(0), QStringLiteral("参数设置"));
         QCOMPARE(pages->tabText(1), QStringLiteral("实时监视"));
         QCOMPARE(pages->widget(1), static_cast<QWidget*>(Find<MonitorPage>(window.get(), "monitorPage")));
-        QCOMPARE(pages->tabText(2), QStringLiteral("帮助"));
+        QCOMPARE(pages->tabText(2), QStringLiteral("阶跃响应"));
+        QCOMPARE(pages->tabText(3), QStringLiteral("帮助"));
         QCOMPARE(pages->currentIndex(), 0);
     }
 

@@ -1,0 +1,27 @@
+#pragma once
+// The reads that fetch a chosen set of the block's registers with the fewest bytes on the line:
+// one read per run of neighbouring registers, two runs joined into one read when the registers
+// between them cost fewer bytes in the reply than a read of its own costs in frames and quiet.
+
+#include <cstdint>
+#include <vector>
+
+#include "params/Registers.h"
+
+namespace bldcfg {
+
+struct ReadSpan {
+    std::uint16_t address;  // the first register
+    std::uint16_t count;
+    bool operator==(const ReadSpan& other) const { return address == other.address && count == other.count; }
+};
+
+// What a read costs beyond its registers, in characters on the line: the request (8), the
+// reply's address, function, byte count and CRC (5), and the quiet of 3.5 characters before each.
+constexpr int ReadOverheadChars = 8 + 5 + 7;
+
+// The spans that read `words` (image word indexes, in any order, repeats allowed), in address
+// order; none for no words.
+std::vector<ReadSpan> ReadSpans(std::vector<Register> words);
+
+}  // namespace bldcfg
