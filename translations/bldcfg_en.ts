@@ -369,6 +369,38 @@ No reply from the driver. Search for its baud rate and address?</translation>
         <source>停在: %1</source>
         <translation>Stopped at: %1</translation>
     </message>
+    <message>
+        <source>测量完成</source>
+        <translation>Measured</translation>
+    </message>
+    <message>
+        <source>未达到目标转速</source>
+        <translation>The target speed was not reached</translation>
+    </message>
+    <message>
+        <source>未达到起始转速</source>
+        <translation>The start speed was not reached</translation>
+    </message>
+    <message>
+        <source>中止</source>
+        <translation>Stopped</translation>
+    </message>
+    <message>
+        <source>驱动器报警</source>
+        <translation>Driver alarm</translation>
+    </message>
+    <message>
+        <source>驱动器报警，请先清除报警</source>
+        <translation>Driver alarm: clear the alarms first</translation>
+    </message>
+    <message>
+        <source>转速超过速度限制</source>
+        <translation>A speed above the speed limit</translation>
+    </message>
+    <message>
+        <source>串口已关闭</source>
+        <translation>Port closed</translation>
+    </message>
 </context>
 <context>
     <name>bldcfg::AnalogInputDialog</name>
@@ -810,6 +842,14 @@ Recording: &quot;Start recording&quot; writes a CSV row for each sample, and one
         <source>搜索驱动器，监视已停止</source>
         <translation>Driver search, monitoring stopped</translation>
     </message>
+    <message>
+        <source>阶跃响应</source>
+        <translation>Step response</translation>
+    </message>
+    <message>
+        <source>阶跃响应测试中，监视已停止</source>
+        <translation>Step test running, monitoring stopped</translation>
+    </message>
 </context>
 <context>
     <name>bldcfg::MonitorPage</name>
@@ -993,6 +1033,129 @@ Add your user to the group dialout (sudo usermod -aG dialout $USER), log in agai
     <message>
         <source>默认转速:</source>
         <translation>Default speed:</translation>
+    </message>
+</context>
+<context>
+    <name>bldcfg::StepResponsePage</name>
+    <message>
+        <source>速度比例</source>
+        <translation>Speed Kp</translation>
+    </message>
+    <message>
+        <source>速度积分</source>
+        <translation>Speed Ki</translation>
+    </message>
+    <message>
+        <source>加速时间 s</source>
+        <translation>Accel s</translation>
+    </message>
+    <message>
+        <source>减速时间 s</source>
+        <translation>Decel s</translation>
+    </message>
+    <message>
+        <source>上升时间 s</source>
+        <translation>Rise s</translation>
+    </message>
+    <message>
+        <source>超调 %</source>
+        <translation>Overshoot %</translation>
+    </message>
+    <message>
+        <source>调节时间 s</source>
+        <translation>Settling s</translation>
+    </message>
+    <message>
+        <source>稳态误差 RPM</source>
+        <translation>Error RPM</translation>
+    </message>
+    <message>
+        <source>峰值 RPM</source>
+        <translation>Peak RPM</translation>
+    </message>
+    <message>
+        <source>样本数</source>
+        <translation>Samples</translation>
+    </message>
+    <message>
+        <source>采样率 /s</source>
+        <translation>Rate /s</translation>
+    </message>
+    <message>
+        <source>返回起始转速</source>
+        <translation>Step back</translation>
+    </message>
+    <message>
+        <source>开始测试</source>
+        <translation>Start test</translation>
+    </message>
+    <message>
+        <source>中止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>保存曲线</source>
+        <translation>Save curve</translation>
+    </message>
+    <message>
+        <source>时间 (s)</source>
+        <translation>Time (s)</translation>
+    </message>
+    <message>
+        <source>反馈速度 (RPM)</source>
+        <translation>Feedback speed (RPM)</translation>
+    </message>
+    <message>
+        <source>起始转速</source>
+        <translation>Start speed</translation>
+    </message>
+    <message>
+        <source>目标转速</source>
+        <translation>Target speed</translation>
+    </message>
+    <message>
+        <source>采样时长</source>
+        <translation>Sampling time</translation>
+    </message>
+    <message>
+        <source>请连接伺服驱动器，并选择与之相连的串口打开!</source>
+        <translation>Connect the driver, then select and open its serial port!</translation>
+    </message>
+    <message>
+        <source>目标转速与起始转速相同</source>
+        <translation>The target speed is the start speed</translation>
+    </message>
+    <message>
+        <source>电机将转动到 %1 RPM，请确认电机可以安全运行。</source>
+        <translation>The motor will turn at up to %1 RPM. Make sure it can run safely.</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>测量中</source>
+        <translation>Measuring</translation>
+    </message>
+    <message>
+        <source>；输入选择、内部给定或软件禁能未能恢复</source>
+        <translation>; input mode, internal setpoint or software disable could not be put back</translation>
+    </message>
+    <message>
+        <source>速度比例 %1 速度积分 %2</source>
+        <translation>Speed Kp %1 Speed Ki %2</translation>
+    </message>
+    <message>
+        <source>无法保存 %1：%2</source>
+        <translation>Cannot save %1: %2</translation>
+    </message>
+    <message>
+        <source>测试中</source>
+        <translation>Testing</translation>
     </message>
 </context>
 <context>
