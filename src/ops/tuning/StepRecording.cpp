@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "modbus/SingleShotTimer.h"
 #include "ops/monitoring/CsvRecorder.h"
 
 namespace bldcfg {
@@ -18,15 +19,31 @@ std::vector<MonitorSample> StepRecording(const StepResult& result) {
     return recording;
 }
 
+namespace {
+
+// A step's rows are all there at once: the recorder writes them in batches and at the close, and
+// needs no timer to flush them.
+class NoFlushTimer final : public SingleShotTimer {
+public:
+    void Start(int) override {}
+    void Stop() override {}
+};
+
+}  // namespace
+
 FileResult SaveStepRecording(const std::filesystem::path& path, const StepResult& result) {
-    CsvRecorder recorder;
-    FileResult written = recorder.Open(path);
+    NoFlushTimer timer;
+    CsvRecorder recorder(timer);
+    FileResult failed;
+    recorder.onFailed = [&failed](const FileResult& why) { failed = why; };
+    const FileResult opened = recorder.Open(path);
+    if (!opened.ok) return opened;
     for (const MonitorSample& sample : StepRecording(result)) {
-        if (!written.ok) return written;
-        written = recorder.Append(sample);
+        recorder.Append(sample);
+        if (!failed.ok) return failed;
     }
-    if (!written.ok) return written;
-    return recorder.Close();
+    const FileResult closed = recorder.Close();
+    return failed.ok ? closed : failed;
 }
 
 }  // namespace bldcfg

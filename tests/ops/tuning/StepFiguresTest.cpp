@@ -73,10 +73,14 @@ TEST_P(StepFiguresTest, MatchTheAnalyticResponse) {
 
     ASSERT_EQ(figures.riseSeconds.has_value(), c.riseSeconds.has_value());
     EXPECT_EQ(figures.ReachedTarget(), c.riseSeconds.has_value());
-    if (c.riseSeconds) EXPECT_NEAR(*figures.riseSeconds, *c.riseSeconds, c.timeTolerance);
+    if (c.riseSeconds) {
+        EXPECT_NEAR(*figures.riseSeconds, *c.riseSeconds, c.timeTolerance);
+    }
     EXPECT_NEAR(figures.overshootPercent, c.overshootPercent, c.percentTolerance);
     ASSERT_EQ(figures.settlingSeconds.has_value(), c.settlingSeconds.has_value());
-    if (c.settlingSeconds) EXPECT_NEAR(*figures.settlingSeconds, *c.settlingSeconds, c.timeTolerance);
+    if (c.settlingSeconds) {
+        EXPECT_NEAR(*figures.settlingSeconds, *c.settlingSeconds, c.timeTolerance);
+    }
     EXPECT_NEAR(figures.steadyStateErrorRpm, c.steadyStateErrorRpm, 1 + c.noiseRpm);
     EXPECT_EQ(figures.samples, static_cast<std::size_t>(std::lround(c.captureSeconds / c.periodSeconds)) + 1);
     EXPECT_NEAR(figures.samplesPerSecond, 1 / c.periodSeconds, 1e-6);
