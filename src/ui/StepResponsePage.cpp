@@ -106,7 +106,7 @@ StepResponsePage::StepResponsePage(StepTest& test, QWidget* parent) : QWidget(pa
     plot->setObjectName(QStringLiteral("stepPlot"));
     plot->xAxis->setLabel(tr("时间 (s)"));
     plot->yAxis->setLabel(tr("反馈速度 (RPM)"));
-    plot->legend->setVisible(true);
+    plot->legend->setVisible(false);  // until the first run has a label to show
     plot->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignBottom | Qt::AlignRight);
 
     runTable = new QTableWidget(0, static_cast<int>(std::size(Columns)));
@@ -117,7 +117,9 @@ StepResponsePage::StepResponsePage(StepTest& test, QWidget* parent) : QWidget(pa
     runTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     runTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     runTable->setSelectionMode(QAbstractItemView::SingleSelection);
-    runTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // Each column as wide as its caption, the last taking what is left: no caption is cut.
+    runTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    runTable->horizontalHeader()->setStretchLastSection(true);
     runTable->verticalHeader()->setVisible(false);
     runTable->setFixedHeight(120);
 
@@ -219,6 +221,7 @@ void StepResponsePage::AddRun(const StepResult& result) {
         runTable->removeRow(0);
     }
     QCPGraph* graph = plot->addGraph();
+    plot->legend->setVisible(true);
     QColor colour = RunColours[0];
     for (const QColor& candidate : RunColours) {
         const bool taken = std::any_of(runs_.begin(), runs_.end(), [&](const Run& run) { return run.graph->pen().color() == candidate; });
