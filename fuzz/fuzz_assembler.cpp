@@ -94,7 +94,7 @@ public:
                 const std::size_t word = input_.ConsumeIntegral<std::uint8_t>() % BlockWords;
                 const std::uint16_t value = input_.ConsumeIntegral<std::uint16_t>();
                 entries_.push_back({word, value});
-                link_.SendDeferred(link_.Begin(), word, value);
+                link_.SendDeferred(link_.Begin(), word, value, {}, [this](const OperationResult& result) { link_.Report(result); });
             } else if (step < FirstAddressStep) {
                 for (std::size_t k = 0; k < ConfirmWords; ++k) image_[SegmentSpeed + k] = input_.ConsumeIntegral<std::uint16_t>();
                 link_.Send(link_.Begin(), WriteRequest(RegisterAddress(SegmentSpeed), &image_[SegmentSpeed], ConfirmWords));

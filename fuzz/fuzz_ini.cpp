@@ -51,7 +51,7 @@ bool WritingMayTouch(const std::string& line) {
     const std::size_t eq = line.find('=');
     if (eq == std::string::npos) return false;
     const std::string key = AsciiLower(Trimmed(line.substr(0, eq)));
-    return key == "comnuber" || key == "bps" || key == "rtuno";
+    return key == "comnuber" || key == "comport" || key == "bps" || key == "rtuno";
 }
 
 std::vector<std::string> UntouchableLines(const std::string& text) {
@@ -80,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ConnectionSettings changed;
     changed.portIndex = read.portIndex ^ 1;
     changed.baudIndex = ~read.baudIndex;
+    changed.portName = "/dev/" + read.portName + "\r\nx ";  // kept only beside an index of -1 or less
     changed.terminalNumber = "7" + read.terminalNumber + "\r\n8 ";  // a line break inside, written as blanks, and a blank after
     WriteConnectionSettings(ini, changed);
     const std::string written = ini.Text();
@@ -88,6 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(reread.portIndex == changed.portIndex);
     Require(reread.baudIndex == changed.baudIndex);
     Require(reread.terminalNumber == AsReadBack(changed.terminalNumber));
+    Require(reread.portName == (changed.portIndex < 0 ? AsReadBack(changed.portName) : std::string()));
     // A last line without a line break gains one, "\r\n" in a file that uses them.
     const std::vector<std::string> untouchable = UntouchableLines(written);
     Require(untouchable == UntouchableLines(text) || untouchable == UntouchableLines(text + "\r"));
