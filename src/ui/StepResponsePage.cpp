@@ -117,9 +117,7 @@ StepResponsePage::StepResponsePage(StepTest& test, QWidget* parent) : QWidget(pa
     runTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     runTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     runTable->setSelectionMode(QAbstractItemView::SingleSelection);
-    // Each column as wide as its caption, the last taking what is left: no caption is cut.
-    runTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    runTable->horizontalHeader()->setStretchLastSection(true);
+    runTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     runTable->verticalHeader()->setVisible(false);
     runTable->setFixedHeight(120);
 
