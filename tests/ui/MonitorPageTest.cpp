@@ -384,8 +384,10 @@ private slots:
         QVERIFY(window->core.recorder.IsOpen());
         QVERIFY(page->statusLine->text().startsWith(QStringLiteral("串口已断开，等待重新连接，监视将继续")));
         QVERIFY(page->statusLine->text().endsWith(QStringLiteral("记录在恢复后继续")));
+        // The flush timer puts the last rows on disk (within a second on a fake clock: the
+        // recorder's own test); here the event loop may be slow to run it.
         const QString last = QString::fromStdString(CsvRow(window->core.samples[window->core.samples.Size() - 1]));
-        QVERIFY(QTest::qWaitFor([&] { return Lines(path).back() == last; }, 1100));
+        QVERIFY(QTest::qWaitFor([&] { return Lines(path).back() == last; }, Deadline));
         QVERIFY(Lines(path).size() > 10);
         QVERIFY(messages->shown.empty());
     }

@@ -25,6 +25,7 @@ using testing::Click;
 namespace {
 
 constexpr int Deadline = 5000;
+constexpr int ReadAllLimit = 50 * 200 + Deadline;  // its 50 attempts of 200 ms, and then some
 const QString EditionTitle = QStringLiteral(" 直流无刷驱动器配置软件 TORVA--Zorvel_A");
 
 class ReconnectionTest : public QObject {
@@ -93,7 +94,8 @@ private slots:
         QCOMPARE(window->core.master.SlaveAddress(), address);
         Find<QProgressBar>(window, "progressGauge")->setValue(0);
         Click(window, "readDriverButton");
-        QVERIFY(QTest::qWaitFor([&] { return Find<QProgressBar>(window, "progressGauge")->value() == 100; }, Deadline));
+        // The read-all may repeat for as long as its own limit allows before the reply is good.
+        QVERIFY(QTest::qWaitFor([&] { return Find<QProgressBar>(window, "progressGauge")->value() == 100; }, ReadAllLimit));
         QVERIFY(messages->shown.empty());
     }
 
