@@ -37,6 +37,20 @@ inline Bytes ReadReply(const ParameterImage& words) {
     return frame;
 }
 
+// The driver's reply to `request`, a read from slave 1 of any span of the block, from `words`.
+inline Bytes ReadReply(const ParameterImage& words, const Bytes& request) {
+    const std::size_t first = static_cast<std::size_t>((request[2] << 8 | request[3]) - BlockStart);
+    const std::size_t count = static_cast<std::size_t>(request[4] << 8 | request[5]);
+    Bytes frame = {0x01, 0x03, static_cast<std::uint8_t>(2 * count)};
+    for (std::size_t i = first; i < first + count; ++i) {
+        frame.push_back(static_cast<std::uint8_t>(words.at(i) >> 8));
+        frame.push_back(static_cast<std::uint8_t>(words.at(i) & 0xFF));
+    }
+    frame.resize(frame.size() + 2);
+    AppendCrc(frame.data(), static_cast<std::uint16_t>(frame.size() - 2));
+    return frame;
+}
+
 // The operator's side of the master on the fake line, with the image and the view.
 struct LineRig : MasterRig {
     ParameterImage image{};

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "modbus/LineTime.h"
+#include "ops/monitoring/ReadSpans.h"
 
 namespace bldcfg {
 namespace {
@@ -10,6 +11,12 @@ namespace {
 using std::chrono::milliseconds;
 
 const Request BlockRead = ReadRequest(BlockStart, BlockWords);
+
+bool IsBlockRead(const Request& read) { return read.address == BlockStart && read.count == BlockWords; }
+
+WordSet WordsOf(const Request& read) {
+    return IsBlockRead(read) ? AllWords : SpanWords({{read.address, read.count}});
+}
 
 double SecondsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
@@ -40,10 +47,32 @@ void PollSchedule::SetInterval(int milliseconds) {
     if (state_ == State::Waiting) ReadWhenDue();  // a shorter interval may be over already
 }
 
+void PollSchedule::SetCapture(WordSet words) {
+    if (words == capture_) return;
+    capture_ = words;
+    spanReads_.clear();
+    if (words != AllWords)
+        for (const ReadSpan& span : ReadSpans(words)) spanReads_.push_back(ReadRequest(span.address, span.count));
+}
+
+bool PollSchedule::ReadsBlocks() const { return capture_ == AllWords || spanReads_.empty() || refusal_; }
+
+WordSet PollSchedule::SampledWords() const {
+    WordSet words = 0;
+    for (const Request& read : spanReads_) words |= WordsOf(read);
+    return ReadsBlocks() ? AllWords : words;
+}
+
 int PollSchedule::ReplyTimeoutMs() const {
     const int requestBytes = 8;
-    return static_cast<int>(
-        ExchangeTimeout(requestBytes, ReplyBytes(BlockRead), link_.Master().BaudRate(), BlockRead.shortestTimeout).count());
+    const auto timeoutOf = [this](const Request& read) {
+        return static_cast<int>(
+            ExchangeTimeout(requestBytes, ReplyBytes(read), link_.Master().BaudRate(), read.shortestTimeout).count());
+    };
+    if (ReadsBlocks()) return timeoutOf(BlockRead);
+    int sum = 0;
+    for (const Request& read : spanReads_) sum += timeoutOf(read);
+    return sum;
 }
 
 void PollSchedule::Start() {
@@ -54,6 +83,8 @@ void PollSchedule::Start() {
     noReplies_ = damagedReplies_ = exceptionReplies_ = 0;
     lastExceptionCode_ = 0;
     lastReadStatus_ = {};
+    refusal_.reset();
+    probeBlock_ = probeAnswered_ = false;
     Run(start_);
 }
 
@@ -65,7 +96,7 @@ void PollSchedule::Run(std::chrono::steady_clock::time_point now) {
     const EntryPoint entry(*this);
     lastRead_.reset();
     rate_.Restart(now);
-    SendRead();
+    StartSample();
 }
 
 void PollSchedule::Stop() {
@@ -75,11 +106,21 @@ void PollSchedule::Stop() {
     link_.Master().CancelWhenIdle();
 }
 
+void PollSchedule::StartSample() {
+    lastRead_ = steadyNow_();
+    if (ReadsBlocks() || probeBlock_)
+        sampleReads_.assign(1, BlockRead);
+    else
+        sampleReads_ = spanReads_;
+    nextRead_ = 0;
+    sampleWords_ = 0;
+    SendRead();
+}
+
 void PollSchedule::SendRead() {
     state_ = State::Reading;
-    lastRead_ = steadyNow_();
     const unsigned long read = ++reads_;
-    link_.Master().SendWhenIdle(BlockRead, [self = std::weak_ptr<PollSchedule*>(self_), read](const Outcome& outcome) {
+    link_.Master().SendWhenIdle(sampleReads_[nextRead_], [self = std::weak_ptr<PollSchedule*>(self_), read](const Outcome& outcome) {
         if (const auto alive = self.lock()) (*alive)->ReadEnded(read, outcome);
     });
 }
@@ -93,10 +134,18 @@ void PollSchedule::ReadEnded(unsigned long read, const Outcome& outcome) {
         return;
     }
     const auto now = steadyNow_();
+    const Request request = sampleReads_[nextRead_];
     lastReadStatus_ = StatusOfRead(outcome);
+    const bool refusedNow = FollowPartialRead(request, lastReadStatus_);
     switch (lastReadStatus_.kind) {
     case RowStatus::Kind::Ok:
-        link_.TakeIn(BlockRead, outcome);
+        link_.TakeIn(request, outcome);
+        sampleWords_ |= WordsOf(request);
+        if (++nextRead_ < sampleReads_.size()) {
+            SendRead();  // the sample's next span, at once
+            return;
+        }
+        if (!IsBlockRead(request)) probeAnswered_ = false;  // partial reads are answered
         ++samples_;
         lastSample_ = now;
         rate_.Add(now);
@@ -113,10 +162,11 @@ void PollSchedule::ReadEnded(unsigned long read, const Outcome& outcome) {
         ++noReplies_;
         break;
     }
-    const MonitorSample sample{wallNow_(), SecondsBetween(start_, now), image_};
+    const MonitorSample sample{wallNow_(), SecondsBetween(start_, now), image_, sampleWords_};
     const RowStatus status = lastReadStatus_;
     // The next read is asked for first: what the receiver does with the sample overlaps its line time.
     ReadWhenDue();
+    if (refusedNow && onPartialReadRefused) onPartialReadRefused(*refusal_);
     if (status.kind == RowStatus::Kind::Ok) {
         if (onSample) onSample(sample);
     } else if (onMissed) {
@@ -124,9 +174,27 @@ void PollSchedule::ReadEnded(unsigned long read, const Outcome& outcome) {
     }
 }
 
+// A partial read without an answer is followed by the block; a block answered and a partial read
+// refused again after it mean that the driver refuses partial reads. True when that is new.
+bool PollSchedule::FollowPartialRead(const Request& read, const RowStatus& status) {
+    if (capture_ == AllWords || refusal_) return false;
+    if (IsBlockRead(read)) {
+        probeBlock_ = false;
+        probeAnswered_ = status.kind == RowStatus::Kind::Ok;
+        return false;
+    }
+    if (status.kind != RowStatus::Kind::Exception && status.kind != RowStatus::Kind::NoReply) return false;
+    if (!probeAnswered_) {
+        probeBlock_ = true;
+        return false;
+    }
+    refusal_ = status;
+    return true;
+}
+
 void PollSchedule::WaitTimerExpired() {
     const EntryPoint entry(*this);
-    if (state_ == State::Waiting) SendRead();
+    if (state_ == State::Waiting) StartSample();
 }
 
 void PollSchedule::ReadWhenDue() {
@@ -140,7 +208,7 @@ void PollSchedule::ReadWhenDue() {
             return;
         }
     }
-    SendRead();
+    StartSample();
 }
 
 PollStatus PollSchedule::Status() const {
@@ -155,6 +223,7 @@ PollStatus PollSchedule::Status() const {
     status.lastExceptionCode = lastExceptionCode_;
     status.lastRead = lastReadStatus_;
     status.secondsSinceSample = SecondsBetween(lastSample_, now);
+    status.partialReadRefused = refusal_;
     return status;
 }
 

@@ -4,11 +4,17 @@
 // entries, commands, read-all, upload and dialogs go first and monitoring resumes behind them.
 // A reply that does not come, or comes damaged, is counted, never repeated and never reported by
 // a box. Its wait timer's expiry must be passed to WaitTimerExpired.
+//
+// Fast capture reads only chosen words, one read per span (ReadSpans), a sample when the last
+// span is in. A driver may refuse a read that does not start at the block's first register: a
+// span without an answer (an exception or silence) is followed by a block read, and when the block
+// is answered and the span is refused again right after it, the run reads by blocks from then on.
 
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "modbus/SingleShotTimer.h"
 #include "ops/monitoring/MonitorSample.h"
@@ -30,6 +36,9 @@ struct PollStatus {
     std::uint8_t lastExceptionCode = 0;
     RowStatus lastRead;                // how the latest read ended
     double secondsSinceSample = 0;     // since the last good sample, or since the start before the first
+    // Fast capture was asked for, but the driver refused a partial read in this way: the run
+    // reads by blocks.
+    std::optional<RowStatus> partialReadRefused;
 };
 
 // A read that got no good reply, when it ended and how.
@@ -51,12 +60,17 @@ public:
     PollSchedule(const PollSchedule&) = delete;
     PollSchedule& operator=(const PollSchedule&) = delete;
 
-    // Milliseconds from the start of one read to the start of the next; 0 reads back to back.
-    // A wait for the next read is measured anew.
+    // Milliseconds from the start of one sample's reads to the start of the next's; 0 reads back
+    // to back. A wait for the next read is measured anew.
     void SetInterval(int milliseconds);
+    // What a sample reads: AllWords, the block in one read (the default), or only these words
+    // (fast capture). From the next sample on.
+    void SetCapture(WordSet words);
+    // The words the samples hold now: AllWords unless fast capture runs.
+    WordSet SampledWords() const;
 
-    // Starts reading: the first read goes out as soon as the line is free. Clears the counters.
-    // Nothing happens while running.
+    // Starts reading: the first read goes out as soon as the line is free. Clears the counters
+    // and forgets a driver's refusal of partial reads. Nothing happens while running.
     void Start();
     // Starts again after Stop as Start does, but the run goes on: its time base and counters are
     // kept, so that its samples follow those before the pause. Nothing happens while running.
@@ -74,7 +88,7 @@ public:
         double seconds;
     };
     Stamp Now() const;
-    // How long a read waits for its reply at the port's rate before it counts as missed.
+    // How long a sample's reads wait for their replies at the port's rate before one counts as missed.
     int ReplyTimeoutMs() const;
 
     // Run for each good sample and each missed reply, once the next read has been asked for: a
@@ -84,6 +98,8 @@ public:
     std::function<void(const MissedRead&)> onMissed;
     // The port refused a read: the schedule has stopped.
     std::function<void()> onPortClosed;
+    // The driver refused a partial read: the run reads by blocks from now on.
+    std::function<void(const RowStatus& refusal)> onPartialReadRefused;
 
 private:
     enum class State {
@@ -93,9 +109,12 @@ private:
     };
 
     void Run(std::chrono::steady_clock::time_point now);
+    void StartSample();
     void SendRead();
     void ReadEnded(unsigned long read, const Outcome& outcome);
     void ReadWhenDue();
+    bool FollowPartialRead(const Request& read, const RowStatus& status);
+    bool ReadsBlocks() const;
 
     // Each entry point reports a refused read last, once, after a sample taken before it.
     class EntryPoint {
@@ -118,6 +137,16 @@ private:
     State state_ = State::Stopped;
     int intervalMs_ = 0;
     unsigned long reads_ = 0;  // reads asked for; a reply to an earlier one than the last is stale
+    WordSet capture_ = AllWords;
+    std::vector<Request> spanReads_;  // the capture's, unless it is the block
+    std::vector<Request> sampleReads_;  // the sample in progress's
+    std::size_t nextRead_ = 0;          // of sampleReads_
+    WordSet sampleWords_ = 0;           // the words its reads brought so far
+    // After a partial read without an answer the next read is the block; when that is answered,
+    // a partial read refused right after it shows that the driver refuses them.
+    bool probeBlock_ = false;
+    bool probeAnswered_ = false;
+    std::optional<RowStatus> refusal_;
     bool readRefused_ = false;  // the port refused a read, and onPortClosed is still to run
     int depth_ = 0;             // entry points running
 

@@ -1,14 +1,17 @@
 #include "ops/monitoring/ReadSpans.h"
 
-#include <algorithm>
-
 namespace bldcfg {
 
-std::vector<ReadSpan> ReadSpans(std::vector<Register> words) {
-    std::sort(words.begin(), words.end());
-    words.erase(std::unique(words.begin(), words.end()), words.end());
+WordSet CaptureWords(const std::vector<ParameterId>& values) {
+    WordSet words = WordBit(StatusWord);
+    for (const ParameterId value : values) words |= WordBit(Parameter(value).word);
+    return words;
+}
+
+std::vector<ReadSpan> ReadSpans(WordSet words) {
     std::vector<ReadSpan> spans;
-    for (Register word : words) {
+    for (std::size_t word = 0; word < BlockWords; ++word) {
+        if ((words & WordBit(word)) == 0) continue;
         if (!spans.empty()) {
             ReadSpan& last = spans.back();
             const std::size_t end = last.address - BlockStart + last.count;
@@ -21,6 +24,13 @@ std::vector<ReadSpan> ReadSpans(std::vector<Register> words) {
         spans.push_back({RegisterAddress(word), 1});
     }
     return spans;
+}
+
+WordSet SpanWords(const std::vector<ReadSpan>& spans) {
+    WordSet words = 0;
+    for (const ReadSpan& span : spans)
+        for (std::size_t i = 0; i < span.count; ++i) words |= WordBit(span.address - BlockStart + i);
+    return words;
 }
 
 }  // namespace bldcfg

@@ -1,12 +1,14 @@
 #pragma once
-// The reads that fetch a chosen set of the block's registers with the fewest bytes on the line:
-// one read per run of neighbouring registers, two runs joined into one read when the registers
-// between them cost fewer bytes in the reply than a read of its own costs in frames and quiet.
+// What a fast capture reads: the words its values and the alarm lamps need, fetched with the
+// fewest bytes on the line: one read per run of neighbouring registers, two runs joined into one
+// read when the registers between them cost fewer bytes in the reply than a read of its own costs
+// in frames and quiet.
 
 #include <cstdint>
 #include <vector>
 
-#include "params/Registers.h"
+#include "ops/monitoring/MonitorSample.h"
+#include "params/ParameterTable.h"
 
 namespace bldcfg {
 
@@ -20,8 +22,12 @@ struct ReadSpan {
 // reply's address, function, byte count and CRC (5), and the quiet of 3.5 characters before each.
 constexpr int ReadOverheadChars = 8 + 5 + 7;
 
-// The spans that read `words` (image word indexes, in any order, repeats allowed), in address
-// order; none for no words.
-std::vector<ReadSpan> ReadSpans(std::vector<Register> words);
+// The words of `values`, and the status word, which the alarm lamps show.
+WordSet CaptureWords(const std::vector<ParameterId>& values);
+
+// The spans that read `words`, in address order; none for no words.
+std::vector<ReadSpan> ReadSpans(WordSet words);
+// The words `spans` read, those between two joined runs included.
+WordSet SpanWords(const std::vector<ReadSpan>& spans);
 
 }  // namespace bldcfg

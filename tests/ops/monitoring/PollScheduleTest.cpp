@@ -9,6 +9,7 @@
 #include "ops/files/ParameterFile.h"
 #include "ops/files/ParameterUpload.h"
 #include "ops/monitoring/PollSchedule.h"
+#include "ops/monitoring/ReadSpans.h"
 #include "ops/ParameterTestSupport.h"
 
 namespace bldcfg {
@@ -19,6 +20,18 @@ using testing::Bytes;
 using testing::ReadReply;
 
 const Bytes ReadBlock = testing::Hex("01 03 80 00 00 20 6D D2");
+
+Bytes ReadFrame(std::uint16_t address, std::uint16_t count) {
+    Bytes frame = {0x01, 0x03, static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address), 0,
+                   static_cast<std::uint8_t>(count), 0, 0};
+    AppendCrc(frame.data(), 6);
+    return frame;
+}
+
+// The curves drawn at the start and the alarm lamps: the speeds with the status word, and the current.
+const WordSet Curves = CaptureWords({ParameterId::CommandSpeed, ParameterId::FeedbackSpeed, ParameterId::FeedbackCurrent});
+const Bytes ReadSpeedsAndStatus = ReadFrame(0x8008, 5);
+const Bytes ReadCurrent = ReadFrame(0x801D, 1);
 
 // The core with the schedule on the fake line, at 115200 baud, and a driver that answers when
 // the test says so.
@@ -45,7 +58,7 @@ struct PollScheduleTest : ::testing::Test, testing::LineRig {
     // The driver's answer to request `n` (from 1): the block for a read, the echo for a write.
     Bytes ReplyTo(std::size_t n) const {
         const Bytes& request = line.sent.at(n - 1);
-        return request[1] == 0x03 ? ReadReply(driverWords) : request;
+        return request[1] == 0x03 ? ReadReply(driverWords, request) : request;
     }
     // The driver answers the request on the line, and the next one goes out after the quiet.
     void AnswerLast() {
@@ -379,6 +392,128 @@ TEST_F(PollScheduleTest, ReadInFlightOutlivesTheSchedule) {
     EndWithout({});
     EXPECT_FALSE(master.Busy());
     EXPECT_TRUE(view.messages.empty());
+}
+
+// Fast capture: a sample is the spans its curves need, the next span going out as soon as one
+// is in; the page follows the words read and no others; the interval runs from the first span.
+TEST_F(PollScheduleTest, FastCaptureReadsTheCurvesSpansAndSamplesWhenTheLastIsIn) {
+    schedule->SetCapture(Curves);
+    EXPECT_EQ(schedule->SampledWords(), SpanWords({{0x8008, 5}, {0x801D, 1}}));
+    EXPECT_EQ(schedule->ReplyTimeoutMs(), 400) << "two reads, each waited for 200 ms at 115200 baud";
+    schedule->SetInterval(50);
+    driverWords[FeedbackSpeed] = 1234;
+    driverWords[FeedbackCurrent] = 250;
+    driverWords[SpeedKp] = 77;
+    schedule->Start();
+    ASSERT_EQ(line.sent, std::vector<Bytes>{ReadSpeedsAndStatus});
+    clocks.Advance(3ms);
+    AnswerLast();
+    EXPECT_TRUE(samples.empty());
+    ASSERT_EQ(line.sent.back(), ReadCurrent);
+    EXPECT_FALSE(waitTimer.pending);
+    clocks.Advance(2ms);
+    AnswerLast();
+    ASSERT_EQ(samples.size(), 1u);
+    EXPECT_EQ(samples[0].read, SpanWords({{0x8008, 5}, {0x801D, 1}}));
+    EXPECT_TRUE(samples[0].Read(FeedbackCurrent));
+    EXPECT_FALSE(samples[0].Read(SpeedKp));
+    EXPECT_EQ(image[FeedbackSpeed], 1234);
+    EXPECT_EQ(image[FeedbackCurrent], 250);
+    EXPECT_EQ(image[SpeedKp], 0) << "a word not read stays as it was";
+    ASSERT_TRUE(waitTimer.pending);
+    EXPECT_LT(waitTimer.milliseconds, 45) << "from the start of the first span";
+    ExpireWait();
+    EXPECT_EQ(line.sent.back(), ReadSpeedsAndStatus);
+
+    schedule->SetCapture(AllWords);  // the sample under way keeps its spans; the next is the block
+    AnswerLast();
+    AnswerLast();
+    ExpireWait();
+    EXPECT_EQ(line.sent.back(), ReadBlock);
+    AnswerLast();
+    EXPECT_EQ(samples.back().read, AllWords);
+    EXPECT_EQ(schedule->Status().missedReplies, 0);
+}
+
+// A driver that refuses partial reads, by an exception or by silence, is read by blocks: a
+// refused span is followed by the block, and refused again after the block answered, the run
+// reads blocks, says so once, and the status says why. A fresh start tries spans again.
+TEST_F(PollScheduleTest, DriverRefusingPartialReadsIsReadByBlocks) {
+    using Kind = RowStatus::Kind;
+    const struct {
+        const char* name;
+        Bytes refusal;
+        RowStatus status;
+        const Bytes* refusedRead;
+    } cases[] = {
+        {"exception 02 to every span", testing::Hex("01 83 02 C0 F1"), {Kind::Exception, 2}, &ReadSpeedsAndStatus},
+        {"silence to every span", {}, {Kind::NoReply}, &ReadSpeedsAndStatus},
+        {"exception 02 to the current's span", testing::Hex("01 83 02 C0 F1"), {Kind::Exception, 2}, &ReadCurrent},
+    };
+    for (const auto& c : cases) {
+        schedule = std::make_unique<PollSchedule>(link, image, waitTimer, clocks.Steady(), clocks.Wall());
+        samples.clear();
+        std::vector<RowStatus> refusals;
+        schedule->onSample = [this](const MonitorSample& sample) { samples.push_back(sample); };
+        schedule->onPartialReadRefused = [&](const RowStatus& refusal) { refusals.push_back(refusal); };
+        schedule->SetCapture(Curves);
+        const auto serve = [&] {
+            if (line.sent.back() == *c.refusedRead)
+                EndWithout(c.refusal);
+            else
+                AnswerLast();
+        };
+        schedule->Start();
+        if (c.refusedRead == &ReadCurrent) serve();
+        serve();
+        ASSERT_EQ(line.sent.back(), ReadBlock) << c.name;
+        serve();
+        ASSERT_EQ(samples.size(), 1u) << c.name;
+        EXPECT_EQ(samples[0].read, AllWords) << c.name;
+        EXPECT_TRUE(refusals.empty()) << c.name;
+        ASSERT_EQ(line.sent.back(), ReadSpeedsAndStatus) << c.name << ": the spans are tried again";
+        if (c.refusedRead == &ReadCurrent) serve();
+        serve();
+        ASSERT_EQ(refusals, std::vector<RowStatus>{c.status}) << c.name;
+        EXPECT_EQ(schedule->Status().partialReadRefused, c.status) << c.name;
+        EXPECT_EQ(schedule->SampledWords(), AllWords) << c.name;
+        for (int n = 0; n < 3; ++n) {
+            ASSERT_EQ(line.sent.back(), ReadBlock) << c.name;
+            serve();
+        }
+        EXPECT_EQ(samples.size(), 4u) << c.name;
+        EXPECT_EQ(refusals.size(), 1u) << c.name;
+
+        schedule->Stop();
+        EndWithout({});
+        schedule->Start();
+        EXPECT_EQ(line.sent.back(), ReadSpeedsAndStatus) << c.name;
+        EXPECT_FALSE(schedule->Status().partialReadRefused) << c.name;
+        schedule->Stop();
+        EndWithout({});
+    }
+}
+
+// A driver silent for a while, to the spans and to the block alike, refuses nothing: once it
+// answers, fast capture goes on.
+TEST_F(PollScheduleTest, SilentDriverIsNoRefusalOfPartialReads) {
+    int refusals = 0;
+    schedule->onPartialReadRefused = [&](const RowStatus&) { ++refusals; };
+    schedule->SetCapture(Curves);
+    schedule->Start();
+    const Bytes order[] = {ReadSpeedsAndStatus, ReadBlock, ReadSpeedsAndStatus, ReadBlock};
+    for (const Bytes& read : order) {
+        ASSERT_EQ(line.sent.back(), read);
+        EndWithout({});
+    }
+    ASSERT_EQ(line.sent.back(), ReadSpeedsAndStatus);
+    AnswerLast();
+    AnswerLast();
+    EXPECT_EQ(line.sent.back(), ReadSpeedsAndStatus);
+    EXPECT_EQ(samples.size(), 1u);
+    EXPECT_EQ(missed, 4);
+    EXPECT_EQ(refusals, 0);
+    EXPECT_FALSE(schedule->Status().partialReadRefused);
 }
 
 }  // namespace
