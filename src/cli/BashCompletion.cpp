@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/ValueReport.h"
 #include "ops/search/ScanPlan.h"
 #include "params/ParameterTable.h"
 
@@ -62,6 +63,8 @@ std::string BashCompletionScript() {
         names.push_back(parameter.name);
         if (parameter.kind == ParameterKind::Setting) settings.push_back(std::string(parameter.name) + "=");
     }
+    std::vector<std::string> channels;
+    for (const ParameterInfo* channel : MonitorChannels()) channels.push_back(channel->name);
     std::vector<unsigned> ascending = ScanBaudRates;
     std::sort(ascending.begin(), ascending.end());
     std::vector<std::string> rates;
@@ -84,6 +87,9 @@ std::string BashCompletionScript() {
            "    case $prev in\n" +
            Branch("--port", Candidates("$(\"${COMP_WORDS[0]}\" ports 2>/dev/null)") + "; return") +
            Branch("--baud", Candidates(Joined(rates)) + "; return") +
+           // A list: the name after the last comma is completed.
+           Branch("--channels", "local last=${cur##*,}; COMPREPLY=($(compgen -P \"${cur%\"$last\"}\" -W \"" +
+                                    Joined(channels) + "\" -- \"$last\")); return") +
            Branch(fileOptions, "compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -f -- \"$cur\")); return") +
            Branch(valueOptions, "return") +
            "    esac\n"

@@ -53,7 +53,9 @@ const std::vector<Command>& Commands() {
          true, 0, 0,
          {{"interval", "MS", "time from read to read (default 200; 0: back to back)"},
           {"duration", "S", "stop after this many seconds"},
-          {"csv", "FILE", "record every read in FILE instead, in the monitoring page's CSV format"}},
+          {"csv", "FILE", "record every read in FILE instead, in the monitoring page's CSV format"},
+          {"channels", "NAME,...", "read only what these values and the alarms need, as fast capture does:\n"
+                                   "more samples a second; a driver that refuses it is read by blocks"}},
          RunMonitor},
         {"scan", "", "find drivers whose baud rate or address is not known: each rate, most common first,\n"
                      "addresses 1 to 16 first; a line per driver found (baud, address, model code, edition);\n"

@@ -1,5 +1,5 @@
 // monitor: the block polled at an interval by the window's monitor, a line per read or a row of
-// the monitoring page's CSV recording, until Ctrl+C, SIGTERM or the duration ends. Silences,
+// the monitoring page's CSV recording (with --channels only the words those channels need), until Ctrl+C, SIGTERM or the duration ends. Silences,
 // damaged replies and exceptions are lines and rows of their own; a port whose device goes away
 // is waited for, and monitoring goes on in the same run and file once it is back.
 
@@ -16,6 +16,7 @@
 #include "cli/ValueReport.h"
 #include "ops/monitoring/CsvRecorder.h"
 #include "ops/monitoring/PollSchedule.h"
+#include "ops/monitoring/ReadSpans.h"
 #include "ops/monitoring/ReconnectedRun.h"
 #include "serial/QtSingleShotTimer.h"
 
@@ -24,19 +25,33 @@ namespace {
 
 constexpr int DefaultIntervalMs = 200;
 
-// The monitored values of a sample line; the status flags are summed up in the last two columns.
-std::vector<const ParameterInfo*> SampledValues() {
-    std::vector<const ParameterInfo*> values;
-    for (const ParameterInfo& p : ParameterTable())
-        if (p.kind == ParameterKind::Monitored && p.id != ParameterId::ModelCode && p.word != StatusWord)
-            values.push_back(&p);
-    values.push_back(&Parameter(ParameterId::SoftwareDisabled));
-    return values;
+// The channels `--channels` names, in the line's column order, or every channel; the software
+// disable follows them, and the status word they are read with sums up the alarms.
+std::vector<const ParameterInfo*> ChosenChannels(const CommandLine& line) {
+    std::vector<const ParameterInfo*> channels = MonitorChannels();
+    if (!line.IsSet("channels")) return channels;
+    const QString names = line.Value("channels");
+    QStringList known;
+    for (const ParameterInfo* channel : channels) known << QString::fromLatin1(channel->name);
+    std::vector<bool> chosen(channels.size(), false);
+    for (const QString& name : names.split(QLatin1Char(','))) {
+        const int index = static_cast<int>(known.indexOf(name.trimmed()));
+        if (index < 0)
+            throw CliError(ExitCode::Usage, QStringLiteral("--channels: no channel '%1'; the channels are %2")
+                                                .arg(name.trimmed(), known.join(QLatin1Char(',')))
+                                                .toStdString());
+        chosen[static_cast<std::size_t>(index)] = true;
+    }
+    std::vector<const ParameterInfo*> kept;
+    for (std::size_t i = 0; i < channels.size(); ++i)
+        if (chosen[i]) kept.push_back(channels[i]);
+    return kept;
 }
 
 class SamplePrinter {
 public:
-    explicit SamplePrinter(const Output& out) : out_(out), values_(SampledValues()) {
+    SamplePrinter(const Output& out, std::vector<const ParameterInfo*> values) : out_(out), values_(std::move(values)) {
+        values_.push_back(&Parameter(ParameterId::SoftwareDisabled));
         columns_ << QStringLiteral("time_s");
         for (const ParameterInfo* p : values_) columns_ << QString::fromStdString(CsvColumnName(*p));
         columns_ << QStringLiteral("alarms");
@@ -71,7 +86,7 @@ public:
 
 private:
     const Output& out_;
-    const std::vector<const ParameterInfo*> values_;
+    std::vector<const ParameterInfo*> values_;
     QStringList columns_;
 };
 
@@ -84,10 +99,10 @@ CliError RecordingFailed(const QString& name, const FileResult& result) {
 // Where the reads go: the CSV file when one is named, else a line each on stdout.
 class ReadSink {
 public:
-    ReadSink(const Output& out, const QString& csvName) : csvName_(csvName) {
+    ReadSink(const Output& out, const QString& csvName, std::vector<const ParameterInfo*> channels) : csvName_(csvName) {
         flushTimer_.onExpired = [this] { recorder_.FlushTimerExpired(); };
         if (csvName_.isEmpty()) {
-            printer_.emplace(out);
+            printer_.emplace(out, std::move(channels));
             return;
         }
         const FileResult opened = recorder_.Open(std::filesystem::path(csvName_.toStdU16String()));
@@ -143,7 +158,10 @@ ExitCode RunMonitor(CommandContext& context) {
     const int intervalMs = context.line.Integer("interval", 0, 3600 * 1000, DefaultIntervalMs);
     const std::optional<double> duration = context.line.Seconds("duration", 1e6);
     const QString csvName = context.line.Value("csv");
-    ReadSink sink(context.out, csvName);  // a record that cannot be written fails before the port opens
+    const std::vector<const ParameterInfo*> channels = ChosenChannels(context.line);
+    std::vector<ParameterId> channelValues;
+    for (const ParameterInfo* channel : channels) channelValues.push_back(channel->id);
+    ReadSink sink(context.out, csvName, channels);  // a record that cannot be written fails before the port opens
     CliDriver& driver = context.Driver();
     CatchStopSignals();
     // The window's monitor: a read that gets no good reply is missed, and monitoring goes on.
@@ -195,13 +213,19 @@ ExitCode RunMonitor(CommandContext& context) {
     durationTimer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&durationTimer, &QTimer::timeout, &loop, &QEventLoop::quit);
     if (duration) durationTimer.start(static_cast<int>(*duration * 1000));
+    monitor.onPartialReadRefused = [](const RowStatus& refusal) {
+        Output::Warn(QStringLiteral("the driver refused a partial read (%1); reading the whole block from now on")
+                         .arg(QString::fromStdString(StatusColumnText(refusal))));
+    };
     monitor.SetInterval(intervalMs);
+    monitor.SetCapture(context.line.IsSet("channels") ? CaptureWords(channelValues) : AllWords);
     monitor.Start();
     if (!StopRequested() && !failure) loop.exec();
     monitor.Stop();
     monitor.onSample = nullptr;
     monitor.onMissed = nullptr;
     monitor.onPortClosed = nullptr;
+    monitor.onPartialReadRefused = nullptr;
     core.recovery.resumeMonitoring = nullptr;
     const long recorded = sink.Finish();
     if (failure) throw *failure;

@@ -29,6 +29,14 @@ QJsonObject ValueJson(const ParameterInfo& parameter, std::uint16_t word) {
             {"raw", static_cast<int>(FieldValue(parameter, word))}};
 }
 
+std::vector<const ParameterInfo*> MonitorChannels() {
+    std::vector<const ParameterInfo*> values;
+    for (const ParameterInfo& p : ParameterTable())
+        if (p.kind == ParameterKind::Monitored && p.id != ParameterId::ModelCode && p.word != StatusWord)
+            values.push_back(&p);
+    return values;
+}
+
 QString Row(const QString& name, const QString& text) {
     constexpr int NameColumn = 22;
     return name.leftJustified(NameColumn - 1) + ' ' + text;

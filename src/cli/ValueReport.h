@@ -28,6 +28,9 @@ QJsonValue JsonValue(const ParameterInfo& parameter, std::uint16_t word);
 // {"value": 0.625, "unit": "V", "raw": 8192}: the value, its unit, and the raw field.
 QJsonObject ValueJson(const ParameterInfo& parameter, std::uint16_t word);
 
+// The values a monitor line shows, in its column order; the software disable follows them.
+std::vector<const ParameterInfo*> MonitorChannels();
+
 // "speed-limit          3000 RPM": a name and its text in two columns.
 QString Row(const QString& name, const QString& text);
 

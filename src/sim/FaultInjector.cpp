@@ -1,6 +1,7 @@
 #include "sim/FaultInjector.h"
 
 #include "modbus/RequestFrames.h"
+#include "params/Registers.h"
 
 namespace bldcfg {
 
@@ -20,6 +21,12 @@ bool FaultInjector::FailsRequest() {
     return true;
 }
 
+bool FaultInjector::RefusesRead(std::uint16_t start, std::uint16_t count) {
+    if (mode_ != FaultMode::BlockOnly || (start == BlockStart && count == BlockWords)) return false;
+    Consume();
+    return true;
+}
+
 std::uint16_t FaultInjector::Kept(std::uint16_t value) {
     if (mode_ != FaultMode::Clamp || value <= ClampLimit) return value;
     Consume();
@@ -32,6 +39,7 @@ FrameBytes FaultInjector::Damage(FrameBytes reply) {
     case FaultMode::None:
     case FaultMode::Exception:
     case FaultMode::Clamp:
+    case FaultMode::BlockOnly:
         return reply;
     case FaultMode::Silent:
         reply.clear();

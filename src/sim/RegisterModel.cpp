@@ -53,12 +53,13 @@ FrameBytes RegisterModel::Execute(const std::uint8_t* request, std::size_t lengt
     }
 }
 
-FrameBytes RegisterModel::ReadRegisters(const std::uint8_t* request, std::size_t length) const {
+FrameBytes RegisterModel::ReadRegisters(const std::uint8_t* request, std::size_t length) {
     if (length != 8) return {};
     const std::uint16_t start = WordAt(request + 2);
     const std::uint16_t count = WordAt(request + 4);
     if (count == 0 || count > MaxReadRegisters) return ExceptionReply(request[0], request[1], IllegalDataValue);
     if (!InBlock(start, count)) return ExceptionReply(request[0], request[1], IllegalDataAddress);
+    if (faults_.RefusesRead(start, count)) return ExceptionReply(request[0], request[1], IllegalDataAddress);
     return ReadReply(request[0], &block_[start - BlockStart], count);
 }
 

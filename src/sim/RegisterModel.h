@@ -53,7 +53,7 @@ public:
 
 private:
     FrameBytes Execute(const std::uint8_t* request, std::size_t length);
-    FrameBytes ReadRegisters(const std::uint8_t* request, std::size_t length) const;
+    FrameBytes ReadRegisters(const std::uint8_t* request, std::size_t length);
     FrameBytes WriteRegister(const std::uint8_t* request, std::size_t length);
     FrameBytes WriteRegisters(const std::uint8_t* request, std::size_t length);
     // False when the driver fails the write (the EEPROM could not be written).

@@ -10,7 +10,7 @@ const std::pair<const char*, FaultMode> FaultNames[] = {
     {"none", FaultMode::None},           {"silent", FaultMode::Silent},
     {"bad-crc", FaultMode::BadCrc},      {"short", FaultMode::ShortReply},
     {"exception", FaultMode::Exception}, {"byte-count", FaultMode::WrongByteCount},
-    {"clamp", FaultMode::Clamp},
+    {"clamp", FaultMode::Clamp},         {"block-only", FaultMode::BlockOnly},
 };
 
 // A decimal number, or a hexadecimal one after "0x", from `low` to `high`.
@@ -45,7 +45,7 @@ void ParseFault(const std::string& text, DriverOptions& driver) {
         }
     }
     if (!known)
-        throw UsageError("--fault takes none, silent, bad-crc, short, exception, byte-count or clamp, not '" + name + "'");
+        throw UsageError("--fault takes none, silent, bad-crc, short, exception, byte-count, clamp or block-only, not '" + name + "'");
     driver.faultCount =
         colon == std::string::npos ? 0 : static_cast<unsigned>(Number("--fault count", text.substr(colon + 1), 1, 1000000));
 }
@@ -128,7 +128,9 @@ std::string SimUsage() {
            "  --link PATH         keep a symbolic link PATH to the device\n"
            "  --fault MODE[:N]    damage replies: none, silent, bad-crc, short, exception (04),\n"
            "                      byte-count; or clamp: keep a setting written above 1000 as\n"
-           "                      1000 while echoing the request; with :N only the next N times\n"
+           "                      1000 while echoing the request; or block-only: refuse a read\n"
+           "                      of anything but the whole block with exception 02; with :N\n"
+           "                      only the next N times\n"
            "  --seed N            seed of the supply voltage noise (default 1)\n"
            "  --stalled           the rotor is blocked: the motor never turns, and a command\n"
            "                      above 0 trips the over-current alarm after OverCurrentTime\n"

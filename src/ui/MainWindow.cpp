@@ -190,21 +190,23 @@ void MainWindow::TakeControls() {
         entryEdits_[i] = {FindControl<QLineEdit>(page, name), field, shown};
     }
 
-    const std::pair<const char*, std::string ImageDisplay::*> values[] = {
-        {"adcOffsetValue", &ImageDisplay::adcOffset},
-        {"analogInputVoltageValue", &ImageDisplay::analogInputVoltage},
-        {"supplyVoltageValue", &ImageDisplay::supplyVoltage},
-        {"commandSpeedValue", &ImageDisplay::commandSpeed},
-        {"feedbackSpeedValue", &ImageDisplay::feedbackSpeed},
-        {"feedbackCurrentValue", &ImageDisplay::feedbackCurrent},
-        {"enableInputValue", &ImageDisplay::enableInput},
-        {"brakeInputValue", &ImageDisplay::brakeInput},
-        {"directionInputValue", &ImageDisplay::directionInput},
-        {"multiSpeedInputsValue", &ImageDisplay::multiSpeedInputs},
-        {"hallSignalsValue", &ImageDisplay::hallSignals}};
+    const std::tuple<const char*, std::string ImageDisplay::*, Register> values[] = {
+        {"adcOffsetValue", &ImageDisplay::adcOffset, AdcOffset},
+        {"analogInputVoltageValue", &ImageDisplay::analogInputVoltage, AnalogInputVoltage},
+        {"supplyVoltageValue", &ImageDisplay::supplyVoltage, SupplyVoltage},
+        {"commandSpeedValue", &ImageDisplay::commandSpeed, CommandSpeed},
+        {"feedbackSpeedValue", &ImageDisplay::feedbackSpeed, FeedbackSpeed},
+        {"feedbackCurrentValue", &ImageDisplay::feedbackCurrent, FeedbackCurrent},
+        {"enableInputValue", &ImageDisplay::enableInput, InputState},
+        {"brakeInputValue", &ImageDisplay::brakeInput, InputState},
+        {"directionInputValue", &ImageDisplay::directionInput, InputState},
+        {"multiSpeedInputsValue", &ImageDisplay::multiSpeedInputs, InputState},
+        {"hallSignalsValue", &ImageDisplay::hallSignals, HallState}};
     static_assert(std::size(values) == std::tuple_size_v<decltype(valueLabels_)>);
-    for (std::size_t i = 0; i < valueLabels_.size(); ++i)
-        valueLabels_[i] = {FindControl<QLabel>(page, values[i].first), values[i].second};
+    for (std::size_t i = 0; i < valueLabels_.size(); ++i) {
+        const auto& [name, shown, word] = values[i];
+        valueLabels_[i] = {FindControl<QLabel>(page, name), shown, word};
+    }
 
     // In the order of the status bits.
     const char* const alarms[] = {"shortCircuit", "hallValue",    "hallPhase",      "overCurrent",
@@ -264,6 +266,7 @@ void MainWindow::ConnectHandlers() {
         EnableActsBesidePort(true);
         if (std::exchange(monitoringBeforeStep_, false)) monitorPage_->Resume();
     };
+    connect(monitorPage_, &MonitorPage::SampledWordsChanged, this, Guarded([this] { ShowLiveWords(); }));
     core.recovery.pauseMonitoring = [this] { return monitorPage_->Pause(tr("串口已断开，等待重新连接，监视将继续")); };
     core.recovery.resumeMonitoring = [this] { monitorPage_->ResumeReconnected(); };
     core.recovery.abandonMonitoring = [this] { monitorPage_->AbandonPaused(tr("串口断开后没有重新连接")); };
@@ -407,10 +410,18 @@ void MainWindow::ShowImage() {
     ShowTitle();
     ApplySettingsDisplay(d.settings, core.monitor.IsRunning());  // a sample leaves the operator's typing
     for (const ValueLabel& value : valueLabels_) value.label->setText(Text(d.*value.shown));
+    ShowLiveWords();
     for (std::size_t i = 0; i < alarmLamps_.size(); ++i) {
         alarmLamps_[i]->SetColor(d.lamps[i] ? AlarmRed : AlarmGreen);
         alarmTexts_[i]->setText(Translated(LampText(d.lamps[i])));
     }
+}
+
+// While the monitor reads only some words, the values it does not read are greyed: they are as
+// last read, not live.
+void MainWindow::ShowLiveWords() {
+    const WordSet live = core.monitor.IsRunning() ? core.monitor.SampledWords() : AllWords;
+    for (const ValueLabel& value : valueLabels_) value.label->setEnabled((live & WordBit(value.word)) != 0);
 }
 
 void MainWindow::RestoreSettings() {

@@ -91,6 +91,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void ShowLiveWords();
     // The handlers of the operator's acts.
     void SaveSettings();      // keeps the port, baud rate and terminal number
     void SelectLanguage();    // keeps the language chosen for the next start
@@ -153,6 +154,7 @@ private:
     struct ValueLabel {
         QLabel* label;
         std::string ImageDisplay::*shown;
+        Register word;  // the register it shows
     };
     std::array<ValueLabel, 11> valueLabels_{};
     std::array<Lamp*, 7> alarmLamps_{};

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "ops/monitoring/ReadSpans.h"
 #include "ops/monitoring/ReconnectedRun.h"
 #include "ui/Application.h"
 #include "ui/DocumentFile.h"
@@ -72,12 +73,23 @@ QString MonitorPage::RunningStatus(const PollStatus& status, double silentAfterS
             break;
         }
     }
-    return tr("采样 %1 次/秒").arg(Number(status.samplesPerSecond)) + Gap + MissCounts(status) + Gap + last;
+    return tr("采样 %1 次/秒").arg(Number(status.samplesPerSecond)) + Gap + MissCounts(status) + Gap + last +
+           CaptureStatus(status);
 }
 
 QString MonitorPage::StoppedStatus(const PollStatus& status, const QString& because) {
     const QString stopped = because.isEmpty() ? tr("监视已停止") : because;
-    return stopped + Gap + tr("采样 %1 个").arg(status.samples) + Gap + MissCounts(status);
+    return stopped + Gap + tr("采样 %1 个").arg(status.samples) + Gap + MissCounts(status) + CaptureStatus(status);
+}
+
+// Fast capture that fell back to the block read, and why; nothing otherwise.
+QString MonitorPage::CaptureStatus(const PollStatus& status) {
+    if (!status.partialReadRefused) return QString();
+    const RowStatus& refusal = *status.partialReadRefused;
+    const QString why = refusal.kind == RowStatus::Kind::Exception
+                            ? tr("驱动器拒绝部分读取（异常应答 %1）").arg(ExceptionCode(refusal.exceptionCode))
+                            : tr("驱动器不应答部分读取");
+    return Gap + why + tr("，已改为读取全部寄存器");
 }
 
 MonitorPage::MonitorPage(PollSchedule& schedule, SampleRing& samples, CsvRecorder& recorder, QWidget* parent)
@@ -90,6 +102,13 @@ MonitorPage::MonitorPage(PollSchedule& schedule, SampleRing& samples, CsvRecorde
     intervalList = new QComboBox(this);
     intervalList->setObjectName(QStringLiteral("intervalList"));
     for (const Interval& interval : Intervals) intervalList->addItem(tr(interval.text));
+    auto* captureCaption = new QLabel(tr("采样内容："), this);
+    captureCaption->setObjectName(QStringLiteral("captureCaption"));
+    captureList = new QComboBox(this);
+    captureList->setObjectName(QStringLiteral("captureList"));
+    captureList->addItem(tr("全部寄存器"));
+    captureList->addItem(tr("仅曲线通道"));
+    captureList->setToolTip(tr("仅曲线通道：只读取勾选的曲线和报警指示所需的寄存器，采样更快"));
     recordButton = new QPushButton(tr("开始记录"), this);
     recordButton->setObjectName(QStringLiteral("recordButton"));
     recordButton->setEnabled(false);  // while monitoring only
@@ -107,6 +126,9 @@ MonitorPage::MonitorPage(PollSchedule& schedule, SampleRing& samples, CsvRecorde
     controls->addSpacing(12);
     controls->addWidget(intervalCaption);
     controls->addWidget(intervalList);
+    controls->addSpacing(12);
+    controls->addWidget(captureCaption);
+    controls->addWidget(captureList);
     controls->addSpacing(24);
     controls->addWidget(recordButton);
     controls->addWidget(recordFileLabel, 1);
@@ -117,6 +139,8 @@ MonitorPage::MonitorPage(PollSchedule& schedule, SampleRing& samples, CsvRecorde
 
     connect(monitorButton, &QPushButton::clicked, this, Guarded([this] { ToggleMonitoring(); }));
     connect(intervalList, &QComboBox::activated, this, Guarded([this] { SelectInterval(); }));
+    connect(captureList, &QComboBox::activated, this, Guarded([this] { SelectCapture(); }));
+    connect(trendPlot, &TrendPlot::DrawnChannelsChanged, this, Guarded([this] { SelectCapture(); }));
     connect(recordButton, &QPushButton::clicked, this, Guarded([this] { ToggleRecording(); }));
     statusTimer_.setInterval(StatusInterval);
     connect(&statusTimer_, &QTimer::timeout, this, Guarded([this] { ShowStatus(); }));
@@ -164,7 +188,7 @@ void MonitorPage::ToggleMonitoring() {
 void MonitorPage::StartMonitoring() {
     samples_.Clear();
     trendPlot->FollowRing();
-    SelectInterval();
+    SelectCapture();
     RunSchedule([this] { schedule_.Start(); });
 }
 
@@ -203,6 +227,7 @@ void MonitorPage::RunSchedule(const std::function<void()>& start) {
     statusTimer_.start();
     start();  // a port that refuses the first read stops it at once, through PortClosed
     if (monitoring_) ShowStatus();
+    emit SampledWordsChanged();
 }
 
 void MonitorPage::StopMonitoring() {
@@ -218,12 +243,22 @@ void MonitorPage::StopSchedule() {
     monitorButton->setText(tr("开始监视"));
     recordButton->setEnabled(false);
     statusTimer_.stop();
+    emit SampledWordsChanged();
 }
 
 // An answered read takes at most its reply time-out, so samples come at least that often.
 void MonitorPage::SelectInterval() {
     schedule_.SetInterval(IntervalMs());
     trendPlot->SetPollingPeriod(std::max(IntervalMs(), schedule_.ReplyTimeoutMs()) / 1000.0);
+}
+
+// Only the curves' words and the alarm lamps' status word, or the whole block. The samples'
+// longest step follows what a sample reads.
+void MonitorPage::SelectCapture() {
+    const bool curvesOnly = captureList->currentIndex() == 1;
+    schedule_.SetCapture(curvesOnly ? CaptureWords(trendPlot->DrawnValues()) : AllWords);
+    SelectInterval();
+    emit SampledWordsChanged();
 }
 
 int MonitorPage::IntervalMs() const { return Intervals[intervalList->currentIndex()].milliseconds; }

@@ -37,6 +37,7 @@ public:
     void ToggleMonitoring();
     void SelectInterval();
     void ToggleRecording();
+    void SelectCapture();  // the "采样内容" list, or the channels ticked
 
     void StopMonitoring();  // and the recording
 
@@ -55,6 +56,7 @@ public:
 
     QPushButton* monitorButton;  // "开始监视" / "停止监视"
     QComboBox* intervalList;
+    QComboBox* captureList;  // "全部寄存器" / "仅曲线通道"
     QPushButton* recordButton;   // "开始记录" / "停止记录"
     QLabel* recordFileLabel;     // the file being recorded
     TrendPlot* trendPlot;
@@ -62,6 +64,10 @@ public:
 
     // The file to record to; empty when the operator cancels. Replaceable in tests.
     std::function<QString()> chooseRecordFile;
+
+signals:
+    // Monitoring started or stopped, or what it reads changed.
+    void SampledWordsChanged();
 
 private:
     void StartMonitoring();
@@ -76,6 +82,7 @@ private:
     int IntervalMs() const;
     static QString RunningStatus(const PollStatus& status, double silentAfterSeconds);
     static QString StoppedStatus(const PollStatus& status, const QString& because);
+    static QString CaptureStatus(const PollStatus& status);
 
     PollSchedule& schedule_;
     SampleRing& samples_;

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <filesystem>
 #include <limits>
 #include <string_view>
@@ -147,7 +148,10 @@ void TrendPlot::BuildControls() {
         palette.setColor(QPalette::WindowText, channel.color);
         box->setPalette(palette);
         box->setChecked(channel.drawnAtStart);
-        connect(box, &QCheckBox::toggled, this, Guarded([this, i](bool drawn) { DrawChannel(i, drawn); }));
+        connect(box, &QCheckBox::toggled, this, Guarded([this, i](bool drawn) {
+                    DrawChannel(i, drawn);
+                    emit DrawnChannelsChanged();
+                }));
         channelBoxes[i] = box;
         controls->addWidget(box, static_cast<int>(i / 3), static_cast<int>(i % 3));
     }
@@ -322,7 +326,10 @@ void TrendPlot::AddTrace(std::size_t channel, std::size_t first) {
     QVector<QCPGraphData> points;
     points.reserve(static_cast<int>(ring_.Size() - first));
     TraceOf(
-        ring_, first, gaps_.Breaks(), [value](const MonitorSample& sample) { return NumericValue(value, sample.words); },
+        ring_, first, gaps_.Breaks(),
+        [value, word = Parameter(value).word](const MonitorSample& sample) {
+            return sample.Read(word) ? NumericValue(value, sample.words) : std::numeric_limits<double>::quiet_NaN();
+        },
         [&](double key, double drawn) {
             points.append(QCPGraphData(key, drawn));
             if (!std::isnan(drawn)) index.Append(key, drawn);
@@ -353,6 +360,13 @@ void TrendPlot::DrawChannel(std::size_t channel, bool drawn) {
         HideCursor();  // its value would stay in the readout
     ShowUsedAxes();
     MarkChanged(false);
+}
+
+std::vector<ParameterId> TrendPlot::DrawnValues() const {
+    std::vector<ParameterId> values;
+    for (std::size_t i = 0; i < TrendChannelCount; ++i)
+        if (channelBoxes[i]->isChecked()) values.push_back(TrendChannels[i].value);
+    return values;
 }
 
 void TrendPlot::ShowUsedAxes() {
@@ -536,7 +550,7 @@ void TrendPlot::ShowLiveValues() {
     for (std::size_t i = 0; i < TrendChannelCount; ++i) {
         const ParameterId value = TrendChannels[i].value;
         QString text = CaptionName(value);
-        if (ring_.Size() > 0)
+        if (ring_.Size() > 0 && ring_[ring_.Size() - 1].Read(Parameter(value).word))
             text += QLatin1Char(' ') + QString::fromStdString(TextWithUnit(value, ring_[ring_.Size() - 1].words));
         if (channelBoxes[i]->text() != text) channelBoxes[i]->setText(text);
     }
@@ -579,7 +593,7 @@ void TrendPlot::ShowCursor(QMouseEvent* event) {
 
     QStringList parts{ClockText(sample.time)};
     for (std::size_t i = 0; i < TrendChannelCount; ++i)
-        if (graphs_[i]->visible())
+        if (graphs_[i]->visible() && sample.Read(Parameter(TrendChannels[i].value).word))
             parts << QStringLiteral("%1 %2").arg(CaptionName(TrendChannels[i].value),
                                                  QString::fromStdString(TextWithUnit(TrendChannels[i].value, sample.words)));
     cursorReadout->setText(parts.join(QStringLiteral("   ")));

@@ -18,6 +18,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "ops/monitoring/SampleRing.h"
 #include "ops/monitoring/TraceGaps.h"
@@ -66,6 +67,8 @@ public:
     QStringList ImageCaptions() const;
 
     bool IsPaused() const { return paused_; }
+    // The values of the channels ticked.
+    std::vector<ParameterId> DrawnValues() const;
 
     static constexpr int RedrawInterval = 50;  // ms: about 20 redraws a second at most
     static constexpr int LongestSampleRedrawInterval = 1000;  // ms, for the longest windows
@@ -85,6 +88,10 @@ public:
     std::function<qint64()> clockMs;
     // The wait the pending redraw was scheduled with; nothing when no redraw is pending.
     std::optional<int> ScheduledRedraw() const;
+
+signals:
+    // The operator ticked or cleared a channel.
+    void DrawnChannelsChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;

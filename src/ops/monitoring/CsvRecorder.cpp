@@ -100,10 +100,16 @@ std::string CsvRow(const MonitorSample& sample) {
     row += ElapsedText(sample.seconds);
     for (const ParameterInfo* parameter : RecordedParameters()) {
         row += ',';
-        row += FieldText(*parameter, sample.words[parameter->word]);
+        if (sample.Read(parameter->word)) row += FieldText(*parameter, sample.words[parameter->word]);
     }
-    AppendHexWord(row, sample.words[StatusWord]);
-    for (const std::uint16_t word : sample.words) AppendHexWord(row, word);
+    const auto appendWord = [&](std::size_t word) {
+        if (sample.Read(word))
+            AppendHexWord(row, sample.words[word]);
+        else
+            row += ',';
+    };
+    appendWord(StatusWord);
+    for (std::size_t word = 0; word < BlockWords; ++word) appendWord(word);
     row += ",ok";
     return row;
 }

@@ -6,7 +6,8 @@
 // Columns: local_time (ISO 8601 with milliseconds and the UTC offset), elapsed_s (seconds since
 // monitoring started), every monitored value in its unit, the input bits, the hall signals, the
 // alarm bits, status_word, the 32 register words reg_8000 to reg_801f in hex, so that nothing the
-// driver said is lost, and last `status`: "ok" for a sample; "no-reply", "damaged" or
+// driver said is lost (a fast capture's sample leaves the words it did not read empty, values and
+// registers alike), and last `status`: "ok" for a sample; "no-reply", "damaged" or
 // "exception-02" for a read without a good reply and "reconnected" where the port came back after
 // its device went away, both with the time and the seconds and every value empty.
 //

@@ -110,6 +110,26 @@ TEST(CsvRecorder, HeaderNamesEveryColumnOnceAndARowFillsEach) {
     for (const auto& [column, text] : expected) EXPECT_EQ(value[column], text) << column;
 }
 
+// A fast capture's sample: the columns of the words it did not read are empty, not their last values.
+TEST(CsvRecorder, WordsASampleDidNotReadAreEmpty) {
+    const std::vector<std::string> header = Split(CsvHeader());
+    MonitorSample sample = SampleAt(1);
+    sample.words = testing::ImageFrom(0x0100);
+    sample.read = WordBit(FeedbackSpeed) | WordBit(StatusWord);
+    std::vector<std::string> row = Split(CsvRow(sample));
+    ASSERT_EQ(row.size(), header.size());
+    std::set<std::string> filled;
+    for (std::size_t i = 2; i + 1 < header.size(); ++i)
+        if (!row[i].empty()) filled.insert(header[i]);
+    const std::set<std::string> statusBits = {"short_circuit",     "hall_value_alarm",   "hall_phase_alarm",
+                                              "over_current",      "bus_under_voltage", "bus_over_voltage",
+                                              "software_disabled", "status_word",       "reg_800c"};
+    std::set<std::string> expected = statusBits;
+    expected.insert({"feedback_speed_rpm", "reg_8009"});
+    EXPECT_EQ(filled, expected);
+    EXPECT_EQ(row.back(), "ok");
+}
+
 // A read without a good reply and the port's return: the time, the seconds, every value empty
 // and the status, in as many fields as the header has.
 TEST(CsvRecorder, StatusRowsHoldTheTimeTheSecondsAndTheStatusOnly) {
