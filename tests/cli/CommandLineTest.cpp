@@ -36,6 +36,8 @@ TEST(CommandLine, UsageErrorsExitWith1AndSayWhatIsWrong) {
         {{"--port", "/dev/null", "set", "speed-limit"}, "'speed-limit' is not NAME=VALUE"},
         {{"--port", "/dev/null", "set", "feedback-speed=3"}, "feedback-speed is a monitored value"},
         {{"--port", "/dev/null", "monitor", "--duration", "0"}, "--duration takes a number of seconds"},
+        {{"--port", "/dev/null", "monitor", "--channels", "feedback-speed,speed"}, "--channels: no channel 'speed'; the channels are adc-offset,"},
+        {{"--port", "/dev/null", "monitor", "--channels", ""}, "--channels: no channel ''"},
         {{"--port", "/dev/null", "step", "--yes"}, "step needs --to RPM"},
         {{"--port", "/dev/null", "step", "--to", "500", "--from", "500", "--yes"}, "there is no step"},
         {{"--port", "/dev/null", "step", "--to", "39322", "--yes"}, "--to takes a whole number from 0 to 39321"},

@@ -145,6 +145,82 @@ TEST_F(CliOnDriver, CsvRecordsInTheMonitoringPagesFormatUntilCtrlC) {
     EXPECT_TRUE(Contains(unwritable.err, "cannot record to")) << unwritable.err;
 }
 
+// The half-duplex line at 9600 baud, where a block read takes 84 ms and the speeds' span 30 ms.
+class FastCaptureLine : public CliOnDriver {
+protected:
+    FastCaptureLine() : CliOnDriver(Paced()) {}
+    static VirtualDriverOptions Paced() {
+        VirtualDriverOptions options;
+        options.line.baud = 9600;
+        options.line.turnaround = std::chrono::milliseconds(5);
+        return options;
+    }
+    CliResult At9600(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--baud", "9600"});
+        return Cli(args);
+    }
+};
+
+// --channels reads the spans its values need: the lines show those values only, and a recording
+// keeps every column with those of the registers not read empty.
+TEST_F(FastCaptureLine, ChannelsReadOnlyTheirSpans) {
+    const CliResult text = At9600({"monitor", "--channels", "feedback-speed,command-speed", "--interval", "0",
+                                   "--duration", "0.5"});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    const std::vector<std::string> lines = Lines(text.out);
+    ASSERT_GE(lines.size(), 3u) << text.out;
+    std::istringstream header(lines[0]);
+    std::vector<std::string> columns;
+    for (std::string column; header >> column;) columns.push_back(column);
+    EXPECT_EQ(columns, (std::vector<std::string>{"time_s", "command_speed_rpm", "feedback_speed_rpm",
+                                                 "software_disabled", "alarms"}));
+
+    const std::string path = dir.File("fast.csv");
+    const CliResult recorded = At9600({"monitor", "--channels", "feedback-current", "--interval", "0", "--duration",
+                                       "0.5", "--csv", path});
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
+    const std::vector<std::string> rows = Lines(FileText(path));
+    ASSERT_GE(rows.size(), 2u);
+    const auto cells = [](const std::string& line) {
+        std::vector<std::string> split;
+        std::istringstream in(line + ',');  // getline would drop a last empty cell
+        for (std::string cell; std::getline(in, cell, ',');) split.push_back(cell);
+        return split;
+    };
+    const std::vector<std::string> names = cells(rows[0]);
+    const auto field = [&](const std::string& row, const std::string& name) {
+        const std::vector<std::string> values = cells(row);
+        const auto at = static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
+        return at < values.size() ? values[at] : "(no column " + name + ")";
+    };
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        EXPECT_NE(field(rows[i], "feedback_current_a"), "") << rows[i];
+        EXPECT_NE(field(rows[i], "reg_801d"), "") << rows[i];
+        EXPECT_EQ(field(rows[i], "reg_800c"), "0x0000") << "the status word, for the alarms";
+        EXPECT_EQ(field(rows[i], "reg_8009"), "") << "not read";
+        EXPECT_EQ(field(rows[i], "supply_voltage_v"), "") << "not read";
+        EXPECT_EQ(field(rows[i], "status"), "ok");
+    }
+    EXPECT_EQ(driver.Server().Collisions(), 0u);
+}
+
+// A driver that serves only whole-block reads: a refused span, the block, the span refused again,
+// then blocks to the end, with a line on stderr that says so.
+TEST_F(FastCaptureLine, DriverRefusingPartialReadsIsReadByBlocks) {
+    driver.Model().SetFault(FaultMode::BlockOnly);
+    const CliResult json =
+        At9600({"monitor", "--json", "--channels", "feedback-speed", "--interval", "0", "--duration", "1"});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    std::vector<std::string> statuses;
+    for (const std::string& line : Lines(json.out)) statuses.push_back(testing::Json(line)["status"].toString().toStdString());
+    ASSERT_GE(statuses.size(), 5u) << json.out;
+    EXPECT_EQ(std::vector<std::string>(statuses.begin(), statuses.begin() + 4),
+              (std::vector<std::string>{"exception-02", "ok", "exception-02", "ok"}));
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), "ok"), static_cast<long>(statuses.size() - 2));
+    EXPECT_TRUE(Contains(json.err, "the driver refused a partial read (exception-02); reading the whole block")) << json.err;
+    EXPECT_EQ(driver.Server().Collisions(), 0u);
+}
+
 // The port's device goes away under a recording monitor and comes back under the same name: a
 // line on stderr each time, and the recording goes on in the same file after a reconnected row.
 TEST(CliMonitor, WaitsForALostDeviceAndRecordsOnInTheSameFile) {
