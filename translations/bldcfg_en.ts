@@ -821,9 +821,9 @@ Please read the following before you operate the software.
         <translation>Port %1   baud rate %2   terminal number %3</translation>
     </message>
     <message>
-        <source>实时监视：按&quot;开始监视&quot;连续读取驱动器，复选框显示各值的当前值。未应答时曲线断开，灰色区域标出这段时间，鼠标指向它显示原因。滚轮缩放时间轴，Ctrl+滚轮缩放鼠标下的数值轴；缩放或拖动时画面暂停，按&quot;继续&quot;返回。&quot;保存图片&quot;保存带图例、时间和驱动器信息的 PNG 图片。
+        <source>实时监视：按&quot;开始监视&quot;连续读取驱动器，复选框显示各值的当前值。未应答时曲线断开，灰色区域标出这段时间，鼠标指向它显示原因。滚轮缩放时间轴，Ctrl+滚轮缩放鼠标下的数值轴；缩放或拖动时画面暂停，按&quot;继续&quot;返回。&quot;保存图片&quot;保存带图例、时间和驱动器信息的 PNG 图片。&quot;采样内容&quot;选&quot;仅曲线通道&quot;时只读取勾选的曲线和报警所需的寄存器，采样更快。
 记录：按&quot;开始记录&quot;，每次采样在 CSV 文件中写一行，未应答的读取也写一行并注明原因，直到按&quot;停止记录&quot;。</source>
-        <translation>Monitoring: &quot;Start monitoring&quot; reads the driver continuously; each check box shows its value. Where replies were missed the traces break, and a grey band tells why when pointed at. The wheel zooms the time axis, Ctrl+wheel the value axis under the mouse; zooming or dragging pauses the view until &quot;Resume&quot;. &quot;Save image&quot; saves a PNG with the legend, the time and the driver.
+        <translation>Monitoring: &quot;Start monitoring&quot; reads the driver continuously; each check box shows its value. Where replies were missed the traces break, and a grey band tells why when pointed at. The wheel zooms the time axis, Ctrl+wheel the value axis under the mouse; zooming or dragging pauses the view until &quot;Resume&quot;. &quot;Save image&quot; saves a PNG with the legend, the time and the driver. &quot;Sample: Curves only&quot; reads only the registers of the ticked curves and the alarms, for more samples a second.
 Recording: &quot;Start recording&quot; writes a CSV row for each sample, and one with its reason for each missed reply, until &quot;Stop recording&quot;.</translation>
     </message>
     <message>
@@ -952,6 +952,34 @@ Recording: &quot;Start recording&quot; writes a CSV row for each sample, and one
     <message>
         <source>串口已关闭，监视已停止</source>
         <translation>Port closed, monitoring stopped</translation>
+    </message>
+    <message>
+        <source>驱动器拒绝部分读取（异常应答 %1）</source>
+        <translation>The driver refused a partial read (exception %1)</translation>
+    </message>
+    <message>
+        <source>驱动器不应答部分读取</source>
+        <translation>The driver does not answer a partial read</translation>
+    </message>
+    <message>
+        <source>，已改为读取全部寄存器</source>
+        <translation>; reading all registers instead</translation>
+    </message>
+    <message>
+        <source>采样内容：</source>
+        <translation>Sample:</translation>
+    </message>
+    <message>
+        <source>全部寄存器</source>
+        <translation>All registers</translation>
+    </message>
+    <message>
+        <source>仅曲线通道</source>
+        <translation>Curves only</translation>
+    </message>
+    <message>
+        <source>仅曲线通道：只读取勾选的曲线和报警指示所需的寄存器，采样更快</source>
+        <translation>Curves only: read only the registers the ticked curves and the alarm lamps need, for more samples a second</translation>
     </message>
 </context>
 <context>

@@ -148,7 +148,7 @@ void MainWindow::BuildHelpPage() {
     auto* monitoringHelp = new QLabel(
         tr("实时监视：按\"开始监视\"连续读取驱动器，复选框显示各值的当前值。未应答时曲线断开，灰色区域标出这段时间，"
            "鼠标指向它显示原因。滚轮缩放时间轴，Ctrl+滚轮缩放鼠标下的数值轴；缩放或拖动时画面暂停，按\"继续\"返回。"
-           "\"保存图片\"保存带图例、时间和驱动器信息的 PNG 图片。\n"
+           "\"保存图片\"保存带图例、时间和驱动器信息的 PNG 图片。\"采样内容\"选\"仅曲线通道\"时只读取勾选的曲线和报警所需的寄存器，采样更快。\n"
            "记录：按\"开始记录\"，每次采样在 CSV 文件中写一行，未应答的读取也写一行并注明原因，直到按\"停止记录\"。"),
         helpPage_);
     monitoringHelp->setObjectName(QStringLiteral("monitoringHelpText"));

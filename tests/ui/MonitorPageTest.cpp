@@ -30,6 +30,7 @@
 #include "params/Conversions.h"
 #include "params/Display.h"
 #include "params/ParameterTable.h"
+#include "ops/monitoring/ReadSpans.h"
 #include "sim/VirtualDriver.h"
 #include "ui/TrendChannels.h"
 #include "ui/DocumentFile.h"
@@ -143,6 +144,48 @@ private slots:
         QTest::qWait(200);
         QCOMPARE(window->core.monitor.Status().samples, stopped);
         QVERIFY(page->statusLine->text().startsWith(QStringLiteral("监视已停止")));
+        QVERIFY(messages->shown.empty());
+    }
+
+    // "仅曲线通道" reads the ticked curves' registers and the status word: the parameter page greys
+    // the values not read, a curve ticked is read from the next sample on, and stopping shows
+    // every value as current again.
+    void CurvesOnlyReadsTheTickedCurvesAndGreysTheRest() {
+        StartMonitoring();
+        QCOMPARE(page->captureList->currentText(), QStringLiteral("全部寄存器"));
+        page->captureList->setCurrentIndex(1);
+        emit page->captureList->activated(1);
+        QVERIFY(MoreSamples(5));
+        const auto newest = [&] { return window->core.samples[window->core.samples.Size() - 1]; };
+        const WordSet curves = CaptureWords({ParameterId::CommandSpeed, ParameterId::FeedbackSpeed, ParameterId::FeedbackCurrent});
+        QCOMPARE(newest().read, SpanWords(ReadSpans(curves)));
+        QVERIFY(Find<QLabel>(window, "feedbackCurrentValue")->isEnabled());
+        QVERIFY(Find<QLabel>(window, "hallSignalsValue")->isEnabled());  // between the speeds and the status word
+        QVERIFY(!Find<QLabel>(window, "supplyVoltageValue")->isEnabled());
+
+        page->trendPlot->channelBoxes[3]->click();  // 电源电压
+        QVERIFY(MoreSamples(3));
+        QVERIFY(newest().Read(SupplyVoltage));
+        QVERIFY(Find<QLabel>(window, "supplyVoltageValue")->isEnabled());
+        QVERIFY(!Find<QLabel>(window, "adcOffsetValue")->isEnabled());
+        QVERIFY(page->trendPlot->plot->graph(3)->dataCount() > 0);
+
+        QTest::mouseClick(page->monitorButton, Qt::LeftButton);
+        QVERIFY(Find<QLabel>(window, "adcOffsetValue")->isEnabled());
+        QVERIFY(messages->shown.empty());
+    }
+
+    void DriverRefusingPartialReadsIsReadByBlocksAndTheStatusLineSaysSo() {
+        session->driver->Model().SetFault(FaultMode::BlockOnly);
+        page->captureList->setCurrentIndex(1);
+        StartMonitoring();
+        QTRY_VERIFY_WITH_TIMEOUT(page->statusLine->text().endsWith(
+                                     QStringLiteral("驱动器拒绝部分读取（异常应答 02），已改为读取全部寄存器")),
+                                 Deadline);
+        QVERIFY(MoreSamples(3));
+        QCOMPARE(window->core.samples[window->core.samples.Size() - 1].read, AllWords);
+        QVERIFY(Find<QLabel>(window, "adcOffsetValue")->isEnabled());
+        QVERIFY(page->statusLine->text().contains(QStringLiteral("异常应答 2 次 (最后 02)")));
         QVERIFY(messages->shown.empty());
     }
 
