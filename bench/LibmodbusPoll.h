@@ -1,8 +1,8 @@
 #pragma once
-// The reference for sample rates: libmodbus's modbus_read_registers of the whole block back to
-// back on a device, as a polling loop of its own would read it. libmodbus sends the next request
-// as soon as a reply is in; with `quiet`, the loop waits that long first, as Modbus asks of a
-// master on a half-duplex line.
+// The reference for sample rates: libmodbus's modbus_read_registers of the whole block (or of
+// `count` registers from `address`) back to back on a device, as a polling loop of its own would
+// read it. libmodbus sends the next request as soon as a reply is in; with `quiet`, the loop waits
+// that long first, as Modbus asks of a master on a half-duplex line.
 
 #include <modbus.h>
 
@@ -24,11 +24,11 @@ struct PollRun {
     long reads;
 };
 
-// Reads for `milliseconds` at the paced line's baud rate; throws when the device cannot be opened
-// or a read fails.
+// Reads for `milliseconds` at `baud`; throws when the device cannot be opened or a read fails.
 inline PollRun LibmodbusPoll(const std::string& device, int milliseconds,
-                             std::chrono::microseconds quiet = std::chrono::microseconds(0)) {
-    modbus_t* ctx = modbus_new_rtu(device.c_str(), static_cast<int>(Baud), 'N', 8, 1);
+                             std::chrono::microseconds quiet = std::chrono::microseconds(0), unsigned baud = Baud,
+                             std::uint16_t address = BlockStart, std::uint16_t count = BlockWords) {
+    modbus_t* ctx = modbus_new_rtu(device.c_str(), static_cast<int>(baud), 'N', 8, 1);
     if (!ctx || modbus_set_slave(ctx, 1) != 0 || modbus_connect(ctx) != 0) {
         if (ctx) modbus_free(ctx);
         throw std::runtime_error("libmodbus cannot open " + device);
@@ -42,7 +42,7 @@ inline PollRun LibmodbusPoll(const std::string& device, int milliseconds,
     Clock::time_point last = start;
     while (last < end) {
         if (quiet.count() > 0) std::this_thread::sleep_for(quiet);
-        if (modbus_read_registers(ctx, BlockStart, BlockWords, registers) == static_cast<int>(BlockWords))
+        if (modbus_read_registers(ctx, address, count, registers) == static_cast<int>(count))
             ++reads;
         else
             ++failures;

@@ -66,6 +66,19 @@ TEST(FaultInjection, ClampKeepsLessThanWrittenAndEchoesTheRequest) {
     EXPECT_EQ(model.Register(SpeedLimit), 4000) << "two clamped writes, then the fault is over";
 }
 
+// Firmware that serves only the block: any other read, however short, is exception 02.
+TEST(FaultInjection, BlockOnlyAnswersTheBlockAndRefusesEveryOtherRead) {
+    RegisterModel model;
+    const Bytes block = model.Handle(ReadRequest(0x8000, 32));
+    model.SetFault(FaultMode::BlockOnly);
+    EXPECT_EQ(model.Handle(ReadRequest(0x8000, 32)), block);
+    for (const auto& [address, count] : {std::pair{0x8008, 5}, std::pair{0x8000, 31}, std::pair{0x801D, 1}})
+        EXPECT_EQ(model.Handle(ReadRequest(static_cast<std::uint16_t>(address), static_cast<std::uint16_t>(count))),
+                  Hex("01 83 02 C0 F1"))
+            << std::hex << address << " " << std::dec << count;
+    EXPECT_EQ(model.Handle(WriteRequest(0x8006, 11)), WriteRequest(0x8006, 11));
+}
+
 TEST(FaultInjection, ACountLimitsTheFaultToTheNextReplies) {
     RegisterModel model;
     model.SetFault(FaultMode::BadCrc, 2);

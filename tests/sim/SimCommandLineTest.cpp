@@ -43,6 +43,7 @@ TEST(SimCommandLine, FaultNames) {
         {"bad-crc:1", FaultMode::BadCrc, 1},   {"short", FaultMode::ShortReply, 0},
         {"exception", FaultMode::Exception, 0}, {"byte-count:2", FaultMode::WrongByteCount, 2},
         {"clamp:3", FaultMode::Clamp, 3},
+        {"block-only", FaultMode::BlockOnly, 0},
     };
     for (const auto& c : cases) {
         const DriverOptions driver = ParseSimCommandLine({"--fault", c.text}).options.driver;
@@ -64,7 +65,7 @@ TEST(SimCommandLine, ErrorsNameTheOptionAndTheProblem) {
         {{"--chunk-ms"}, "--chunk-ms needs a value"},
         {{"--baud"}, "--baud needs a value"},
         {{"--state="}, "--state needs a file name"},
-        {{"--fault", "noisy"}, "--fault takes none, silent, bad-crc, short, exception, byte-count or clamp, not 'noisy'"},
+        {{"--fault", "noisy"}, "--fault takes none, silent, bad-crc, short, exception, byte-count, clamp or block-only, not 'noisy'"},
         {{"--fault", "short:0"}, "--fault count takes a number from 1"},
         {{"--noise-at-other-baud=1"}, "--noise-at-other-baud takes no value"},
         {{"--version=2"}, "--version takes no value"},
