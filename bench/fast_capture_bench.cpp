@@ -42,7 +42,8 @@ double ExchangeSeconds(unsigned baud, int words) {
     return Quiet(baud) + bytes * BitsPerByte / baud + TurnaroundSeconds;
 }
 
-// Samples a second of the schedule reading `words` back to back for `milliseconds`.
+// Samples a second of the schedule reading `words` back to back for `milliseconds`, from the
+// first sample to the last: a run begins with the block whatever it reads after it.
 double OursRate(const std::string& device, unsigned baud, WordSet words, int milliseconds) {
     CoreOnPort core;
     core.Open(device, baud);
@@ -50,13 +51,13 @@ double OursRate(const std::string& device, unsigned baud, WordSet words, int mil
     PollSchedule schedule(core.link, core.image, waitTimer);
     waitTimer.onExpired = [&] { schedule.WaitTimerExpired(); };
     long samples = 0;
+    Clock::time_point first;
     Clock::time_point last;
     schedule.onSample = [&](const MonitorSample&) {
-        ++samples;
+        if (++samples == 1) first = Clock::now();
         last = Clock::now();
     };
     schedule.SetCapture(words);
-    const Clock::time_point start = Clock::now();
     schedule.Start();
     RunFor(milliseconds);
     schedule.Stop();
@@ -65,7 +66,7 @@ double OursRate(const std::string& device, unsigned baud, WordSet words, int mil
     if (status.missedReplies != 0 || status.partialReadRefused || core.view.messages != 0)
         throw std::runtime_error("a read went unanswered at " + std::to_string(baud) + " baud");
     core.serialPort.Close();
-    return samples / (MicrosecondsBetween(start, last) / 1e6);
+    return (samples - 1) / (MicrosecondsBetween(first, last) / 1e6);
 }
 
 int Run(bool quick) {

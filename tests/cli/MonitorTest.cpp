@@ -161,8 +161,8 @@ protected:
     }
 };
 
-// --channels reads the spans its values need: the lines show those values only, and a recording
-// keeps every column with those of the registers not read empty.
+// --channels reads the spans its values need after the block that begins a run: the lines show
+// those values only, and a recording keeps every column with those of the registers not read empty.
 TEST_F(FastCaptureLine, ChannelsReadOnlyTheirSpans) {
     const CliResult text = At9600({"monitor", "--channels", "feedback-speed,command-speed", "--interval", "0",
                                    "--duration", "0.5"});
@@ -193,7 +193,9 @@ TEST_F(FastCaptureLine, ChannelsReadOnlyTheirSpans) {
         const auto at = static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
         return at < values.size() ? values[at] : "(no column " + name + ")";
     };
-    for (std::size_t i = 1; i < rows.size(); ++i) {
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_NE(field(rows[1], "supply_voltage_v"), "") << "a run begins with the block";
+    for (std::size_t i = 2; i < rows.size(); ++i) {
         EXPECT_NE(field(rows[i], "feedback_current_a"), "") << rows[i];
         EXPECT_NE(field(rows[i], "reg_801d"), "") << rows[i];
         EXPECT_EQ(field(rows[i], "reg_800c"), "0x0000") << "the status word, for the alarms";
@@ -204,8 +206,8 @@ TEST_F(FastCaptureLine, ChannelsReadOnlyTheirSpans) {
     EXPECT_EQ(driver.Server().Collisions(), 0u);
 }
 
-// A driver that serves only whole-block reads: a refused span, the block, the span refused again,
-// then blocks to the end, with a line on stderr that says so.
+// A driver that serves only whole-block reads: the run's first read, the block, is answered and
+// the span after it refused; blocks from then to the end, with a line on stderr that says so.
 TEST_F(FastCaptureLine, DriverRefusingPartialReadsIsReadByBlocks) {
     driver.Model().SetFault(FaultMode::BlockOnly);
     const CliResult json =
@@ -214,9 +216,9 @@ TEST_F(FastCaptureLine, DriverRefusingPartialReadsIsReadByBlocks) {
     std::vector<std::string> statuses;
     for (const std::string& line : Lines(json.out)) statuses.push_back(testing::Json(line)["status"].toString().toStdString());
     ASSERT_GE(statuses.size(), 5u) << json.out;
-    EXPECT_EQ(std::vector<std::string>(statuses.begin(), statuses.begin() + 4),
-              (std::vector<std::string>{"exception-02", "ok", "exception-02", "ok"}));
-    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), "ok"), static_cast<long>(statuses.size() - 2));
+    EXPECT_EQ(std::vector<std::string>(statuses.begin(), statuses.begin() + 3),
+              (std::vector<std::string>{"ok", "exception-02", "ok"}));
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), "ok"), static_cast<long>(statuses.size() - 1));
     EXPECT_TRUE(Contains(json.err, "the driver refused a partial read (exception-02); reading the whole block")) << json.err;
     EXPECT_EQ(driver.Server().Collisions(), 0u);
 }

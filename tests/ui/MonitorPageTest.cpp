@@ -185,7 +185,7 @@ private slots:
         QVERIFY(MoreSamples(3));
         QCOMPARE(window->core.samples[window->core.samples.Size() - 1].read, AllWords);
         QVERIFY(Find<QLabel>(window, "adcOffsetValue")->isEnabled());
-        QVERIFY(page->statusLine->text().contains(QStringLiteral("异常应答 2 次 (最后 02)")));
+        QVERIFY(page->statusLine->text().contains(QStringLiteral("异常应答 1 次 (最后 02)")));
         QVERIFY(messages->shown.empty());
     }
 

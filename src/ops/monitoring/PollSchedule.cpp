@@ -84,7 +84,6 @@ void PollSchedule::Start() {
     lastExceptionCode_ = 0;
     lastReadStatus_ = {};
     refusal_.reset();
-    probeBlock_ = probeAnswered_ = false;
     Run(start_);
 }
 
@@ -96,6 +95,9 @@ void PollSchedule::Run(std::chrono::steady_clock::time_point now) {
     const EntryPoint entry(*this);
     lastRead_.reset();
     rate_.Restart(now);
+    // A run, and a run resumed, begins with the block even under fast capture: the page then
+    // holds every setting and value once, and a driver that refuses what follows is known at once.
+    probeBlock_ = true;
     StartSample();
 }
 

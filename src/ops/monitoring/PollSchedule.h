@@ -6,9 +6,10 @@
 // a box. Its wait timer's expiry must be passed to WaitTimerExpired.
 //
 // Fast capture reads only chosen words, one read per span (ReadSpans), a sample when the last
-// span is in. A driver may refuse a read that does not start at the block's first register: a
-// span without an answer (an exception or silence) is followed by a block read, and when the block
-// is answered and the span is refused again right after it, the run reads by blocks from then on.
+// span is in; a run, and a run resumed, begins with one block read all the same. A driver may
+// refuse a read that does not start at the block's first register: a span without an answer (an
+// exception or silence) is followed by a block read, and a span refused right after an answered
+// block means the driver refuses them: the run reads by blocks from then on.
 
 #include <chrono>
 #include <functional>

@@ -394,32 +394,40 @@ TEST_F(PollScheduleTest, ReadInFlightOutlivesTheSchedule) {
     EXPECT_TRUE(view.messages.empty());
 }
 
-// Fast capture: a sample is the spans its curves need, the next span going out as soon as one
-// is in; the page follows the words read and no others; the interval runs from the first span.
+// Fast capture: a run begins with the block, then a sample is the spans its curves need, the
+// next span going out as soon as one is in; the page follows the words read and no others; the
+// interval runs from the first span.
 TEST_F(PollScheduleTest, FastCaptureReadsTheCurvesSpansAndSamplesWhenTheLastIsIn) {
     schedule->SetCapture(Curves);
     EXPECT_EQ(schedule->SampledWords(), SpanWords({{0x8008, 5}, {0x801D, 1}}));
     EXPECT_EQ(schedule->ReplyTimeoutMs(), 400) << "two reads, each waited for 200 ms at 115200 baud";
     schedule->SetInterval(50);
+    schedule->Start();
+    ASSERT_EQ(line.sent, std::vector<Bytes>{ReadBlock});
+    AnswerLast();
+    ASSERT_EQ(samples.size(), 1u);
+    EXPECT_EQ(samples[0].read, AllWords);
+    EXPECT_EQ(image, driverWords) << "the page holds every setting and value once";
+
+    ExpireWait();
+    ASSERT_EQ(line.sent.back(), ReadSpeedsAndStatus);
     driverWords[FeedbackSpeed] = 1234;
     driverWords[FeedbackCurrent] = 250;
     driverWords[SpeedKp] = 77;
-    schedule->Start();
-    ASSERT_EQ(line.sent, std::vector<Bytes>{ReadSpeedsAndStatus});
     clocks.Advance(3ms);
     AnswerLast();
-    EXPECT_TRUE(samples.empty());
+    EXPECT_EQ(samples.size(), 1u);
     ASSERT_EQ(line.sent.back(), ReadCurrent);
     EXPECT_FALSE(waitTimer.pending);
     clocks.Advance(2ms);
     AnswerLast();
-    ASSERT_EQ(samples.size(), 1u);
-    EXPECT_EQ(samples[0].read, SpanWords({{0x8008, 5}, {0x801D, 1}}));
-    EXPECT_TRUE(samples[0].Read(FeedbackCurrent));
-    EXPECT_FALSE(samples[0].Read(SpeedKp));
+    ASSERT_EQ(samples.size(), 2u);
+    EXPECT_EQ(samples[1].read, SpanWords({{0x8008, 5}, {0x801D, 1}}));
+    EXPECT_TRUE(samples[1].Read(FeedbackCurrent));
+    EXPECT_FALSE(samples[1].Read(SpeedKp));
     EXPECT_EQ(image[FeedbackSpeed], 1234);
     EXPECT_EQ(image[FeedbackCurrent], 250);
-    EXPECT_EQ(image[SpeedKp], 0) << "a word not read stays as it was";
+    EXPECT_EQ(image[SpeedKp], 0x0100 + SpeedKp) << "a word not read stays as last read";
     ASSERT_TRUE(waitTimer.pending);
     EXPECT_LT(waitTimer.milliseconds, 45) << "from the start of the first span";
     ExpireWait();
@@ -435,9 +443,10 @@ TEST_F(PollScheduleTest, FastCaptureReadsTheCurvesSpansAndSamplesWhenTheLastIsIn
     EXPECT_EQ(schedule->Status().missedReplies, 0);
 }
 
-// A driver that refuses partial reads, by an exception or by silence, is read by blocks: a
-// refused span is followed by the block, and refused again after the block answered, the run
-// reads blocks, says so once, and the status says why. A fresh start tries spans again.
+// A driver that refuses partial reads, by an exception or by silence, is read by blocks: a span
+// refused right after the block was answered (the run's first read, or the block that follows a
+// span without an answer) means that the run reads blocks from then on; it says so once, and the
+// status says why. A fresh start tries spans again.
 TEST_F(PollScheduleTest, DriverRefusingPartialReadsIsReadByBlocks) {
     using Kind = RowStatus::Kind;
     const struct {
@@ -464,15 +473,11 @@ TEST_F(PollScheduleTest, DriverRefusingPartialReadsIsReadByBlocks) {
                 AnswerLast();
         };
         schedule->Start();
-        if (c.refusedRead == &ReadCurrent) serve();
-        serve();
         ASSERT_EQ(line.sent.back(), ReadBlock) << c.name;
         serve();
-        ASSERT_EQ(samples.size(), 1u) << c.name;
-        EXPECT_EQ(samples[0].read, AllWords) << c.name;
-        EXPECT_TRUE(refusals.empty()) << c.name;
-        ASSERT_EQ(line.sent.back(), ReadSpeedsAndStatus) << c.name << ": the spans are tried again";
+        ASSERT_EQ(line.sent.back(), ReadSpeedsAndStatus) << c.name;
         if (c.refusedRead == &ReadCurrent) serve();
+        EXPECT_TRUE(refusals.empty()) << c.name;
         serve();
         ASSERT_EQ(refusals, std::vector<RowStatus>{c.status}) << c.name;
         EXPECT_EQ(schedule->Status().partialReadRefused, c.status) << c.name;
@@ -482,11 +487,13 @@ TEST_F(PollScheduleTest, DriverRefusingPartialReadsIsReadByBlocks) {
             serve();
         }
         EXPECT_EQ(samples.size(), 4u) << c.name;
+        for (const MonitorSample& sample : samples) EXPECT_EQ(sample.read, AllWords) << c.name;
         EXPECT_EQ(refusals.size(), 1u) << c.name;
 
         schedule->Stop();
         EndWithout({});
         schedule->Start();
+        AnswerLast();
         EXPECT_EQ(line.sent.back(), ReadSpeedsAndStatus) << c.name;
         EXPECT_FALSE(schedule->Status().partialReadRefused) << c.name;
         schedule->Stop();
@@ -501,16 +508,17 @@ TEST_F(PollScheduleTest, SilentDriverIsNoRefusalOfPartialReads) {
     schedule->onPartialReadRefused = [&](const RowStatus&) { ++refusals; };
     schedule->SetCapture(Curves);
     schedule->Start();
-    const Bytes order[] = {ReadSpeedsAndStatus, ReadBlock, ReadSpeedsAndStatus, ReadBlock};
+    const Bytes order[] = {ReadBlock, ReadSpeedsAndStatus, ReadBlock, ReadSpeedsAndStatus};
     for (const Bytes& read : order) {
         ASSERT_EQ(line.sent.back(), read);
         EndWithout({});
     }
-    ASSERT_EQ(line.sent.back(), ReadSpeedsAndStatus);
+    ASSERT_EQ(line.sent.back(), ReadBlock);
+    AnswerLast();
     AnswerLast();
     AnswerLast();
     EXPECT_EQ(line.sent.back(), ReadSpeedsAndStatus);
-    EXPECT_EQ(samples.size(), 1u);
+    EXPECT_EQ(samples.size(), 2u);
     EXPECT_EQ(missed, 4);
     EXPECT_EQ(refusals, 0);
     EXPECT_FALSE(schedule->Status().partialReadRefused);
