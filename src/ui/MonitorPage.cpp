@@ -82,14 +82,15 @@ QString MonitorPage::StoppedStatus(const PollStatus& status, const QString& beca
     return stopped + Gap + tr("采样 %1 个").arg(status.samples) + Gap + MissCounts(status) + CaptureStatus(status);
 }
 
-// Fast capture that fell back to the block read, and why; nothing otherwise.
+// Fast capture that fell back to the block read, and why, on a line of its own: beside the counts
+// it would not fit the page in English. Nothing otherwise.
 QString MonitorPage::CaptureStatus(const PollStatus& status) {
     if (!status.partialReadRefused) return QString();
     const RowStatus& refusal = *status.partialReadRefused;
     const QString why = refusal.kind == RowStatus::Kind::Exception
                             ? tr("驱动器拒绝部分读取（异常应答 %1）").arg(ExceptionCode(refusal.exceptionCode))
                             : tr("驱动器不应答部分读取");
-    return Gap + why + tr("，已改为读取全部寄存器");
+    return QLatin1Char('\n') + why + tr("，已改为读取全部寄存器");
 }
 
 MonitorPage::MonitorPage(PollSchedule& schedule, SampleRing& samples, CsvRecorder& recorder, QWidget* parent)
