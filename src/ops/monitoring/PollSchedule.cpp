@@ -176,8 +176,8 @@ void PollSchedule::ReadEnded(unsigned long read, const Outcome& outcome) {
     }
 }
 
-// A partial read without an answer is followed by the block; a block answered and a partial read
-// refused again after it mean that the driver refuses partial reads. True when that is new.
+// A partial read without an answer is followed by the block; a partial read refused right after
+// an answered block means that the driver refuses partial reads. True when that is new.
 bool PollSchedule::FollowPartialRead(const Request& read, const RowStatus& status) {
     if (capture_ == AllWords || refusal_) return false;
     if (IsBlockRead(read)) {
