@@ -895,19 +895,19 @@ Recording: &quot;Start recording&quot; writes a CSV row for each sample, and one
     </message>
     <message>
         <source>异常应答 %1 次</source>
-        <translation>%1 exception replies</translation>
+        <translation>exceptions: %1</translation>
     </message>
     <message>
         <source>异常应答 %1 次 (最后 %2)</source>
-        <translation>%1 exception replies (last %2)</translation>
+        <translation>exceptions: %1 (last %2)</translation>
     </message>
     <message>
         <source>无应答 %1 次</source>
-        <translation>%1 no replies</translation>
+        <translation>no reply: %1</translation>
     </message>
     <message>
         <source>应答损坏 %1 次</source>
-        <translation>%1 damaged replies</translation>
+        <translation>damaged: %1</translation>
     </message>
     <message>
         <source>上次采样 %1 s 前</source>
