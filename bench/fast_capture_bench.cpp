@@ -15,7 +15,6 @@
 #include "CoreOnPort.h"
 #include "LibmodbusPoll.h"
 #include "PacedLine.h"
-#include "modbus/LineTime.h"
 #include "ops/monitoring/PollSchedule.h"
 #include "ops/monitoring/ReadSpans.h"
 #include "serial/QtSingleShotTimer.h"
@@ -33,14 +32,8 @@ struct LineGoal {
 };
 constexpr LineGoal Lines[] = {{9600, 2.8, 3000}, {115200, 2.3, 1500}};
 
-double Quiet(unsigned baud) { return static_cast<double>(InterFrameGap(baud).count()) / 1e6; }
-
-// One exchange of a read of `words` registers at `baud`: the quiet, the request, the
-// turnaround and the reply.
-double ExchangeSeconds(unsigned baud, int words) {
-    const double bytes = 8 + 5 + 2 * words;
-    return Quiet(baud) + bytes * BitsPerByte / baud + TurnaroundSeconds;
-}
+// The request and the reply of a read of `words` registers.
+double ReadBytesOf(int words) { return 8 + 5 + 2 * words; }
 
 // Samples a second of the schedule reading `words` back to back for `milliseconds`, from the
 // first sample to the last: a run begins with the block whatever it reads after it.
@@ -103,8 +96,8 @@ int Run(bool quick) {
             fastOverBlock.push_back(fast.back() / block.back());
             fastOverLibmodbus.push_back(fast.back() / libmodbus.back());
         }
-        const double blockLimit = 1 / ExchangeSeconds(line.baud, BlockWords);
-        const double fastLimit = 1 / ExchangeSeconds(line.baud, Speeds.count);
+        const double blockLimit = 1 / ExchangeSeconds(ReadBytesOf(BlockWords), line.baud);
+        const double fastLimit = 1 / ExchangeSeconds(ReadBytesOf(Speeds.count), line.baud);
         const double ratio = Median(fastOverBlock);
         std::printf("\n%u baud (%d rounds of %.1f s each client)\n", line.baud, rounds, roundMs / 1e3);
         std::printf("  line limits: block %.2f/s, span %.2f/s, ratio %.2f (the most any master gets)\n", blockLimit,

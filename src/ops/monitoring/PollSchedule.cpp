@@ -14,9 +14,7 @@ const Request BlockRead = ReadRequest(BlockStart, BlockWords);
 
 bool IsBlockRead(const Request& read) { return read.address == BlockStart && read.count == BlockWords; }
 
-WordSet WordsOf(const Request& read) {
-    return IsBlockRead(read) ? AllWords : SpanWords({{read.address, read.count}});
-}
+WordSet WordsOf(const Request& read) { return SpanWords(ReadSpan{read.address, read.count}); }
 
 double SecondsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
@@ -55,12 +53,14 @@ void PollSchedule::SetCapture(WordSet words) {
         for (const ReadSpan& span : ReadSpans(words)) spanReads_.push_back(ReadRequest(span.address, span.count));
 }
 
-bool PollSchedule::ReadsBlocks() const { return capture_ == AllWords || spanReads_.empty() || refusal_; }
+// The whole block leaves no spans to read.
+bool PollSchedule::ReadsBlocks() const { return spanReads_.empty() || refusal_; }
 
 WordSet PollSchedule::SampledWords() const {
+    if (ReadsBlocks()) return AllWords;
     WordSet words = 0;
     for (const Request& read : spanReads_) words |= WordsOf(read);
-    return ReadsBlocks() ? AllWords : words;
+    return words;
 }
 
 int PollSchedule::ReplyTimeoutMs() const {
@@ -179,7 +179,7 @@ void PollSchedule::ReadEnded(unsigned long read, const Outcome& outcome) {
 // A partial read without an answer is followed by the block; a partial read refused right after
 // an answered block means that the driver refuses partial reads. True when that is new.
 bool PollSchedule::FollowPartialRead(const Request& read, const RowStatus& status) {
-    if (capture_ == AllWords || refusal_) return false;
+    if (spanReads_.empty() || refusal_) return false;
     if (IsBlockRead(read)) {
         probeBlock_ = false;
         probeAnswered_ = status.kind == RowStatus::Kind::Ok;

@@ -26,10 +26,14 @@ std::vector<ReadSpan> ReadSpans(WordSet words) {
     return spans;
 }
 
+WordSet SpanWords(const ReadSpan& span) {
+    const WordSet run = span.count >= BlockWords ? AllWords : WordBit(span.count) - 1;
+    return run << (span.address - BlockStart);
+}
+
 WordSet SpanWords(const std::vector<ReadSpan>& spans) {
     WordSet words = 0;
-    for (const ReadSpan& span : spans)
-        for (std::size_t i = 0; i < span.count; ++i) words |= WordBit(span.address - BlockStart + i);
+    for (const ReadSpan& span : spans) words |= SpanWords(span);
     return words;
 }
 

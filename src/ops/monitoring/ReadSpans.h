@@ -27,7 +27,8 @@ WordSet CaptureWords(const std::vector<ParameterId>& values);
 
 // The spans that read `words`, in address order; none for no words.
 std::vector<ReadSpan> ReadSpans(WordSet words);
-// The words `spans` read, those between two joined runs included.
+// The words a span reads; `spans` read, those between two joined runs included.
+WordSet SpanWords(const ReadSpan& span);
 WordSet SpanWords(const std::vector<ReadSpan>& spans);
 
 }  // namespace bldcfg
